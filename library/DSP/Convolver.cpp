@@ -1,0 +1,1 @@
+#include "Convolver.h"

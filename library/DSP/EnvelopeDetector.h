@@ -1,0 +1,5 @@
+#pragma once
+
+namespace OV
+{
+} // namespace OV

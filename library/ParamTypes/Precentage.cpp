@@ -1,0 +1,15 @@
+#include "Precentage.h"
+
+namespace OV::ParamTypes
+{
+juce::String Precentage::getText (float normalisedValue, int) const
+{
+    return juce::String ((int) (normalisedValue * 100.0f + 0.5f)) + "%";
+}
+
+float Precentage::getValueForText (const juce::String& text) const
+{
+    const auto percent = text.removeCharacters ("%").trim().getFloatValue();
+    return std::clamp (percent, 0.0f, 100.0f) / 100.0f;
+}
+} // namespace OV::ParamTypes

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "MetaParameter.h"
+
+namespace OV::ParamTypes
+{
+/** A 0..1 parameter shown as a whole percentage ("56%"). */
+class Precentage : public MetaParameter<juce::AudioParameterFloat>
+{
+public:
+    using MetaParameter<juce::AudioParameterFloat>::MetaParameter;
+    ~Precentage() override = default;
+
+    juce::String getText (float normalisedValue, int maximumLength) const override;
+    float getValueForText (const juce::String& text) const override;
+};
+} // namespace OV::ParamTypes

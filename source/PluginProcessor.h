@@ -1,0 +1,114 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "include_OV_Components.h"
+#include "DSP/CircularBuffer.h"
+
+#include <atomic>
+#include <vector>
+
+/** The plug-in: a three-band upward/downward dynamics processor between two
+    morphing waveshaping stages, with optional oversampling. */
+class DovrelAudioProcessor : public juce::AudioProcessor,
+                             public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    /** Highest level of one band since the editor last read it, in dB. */
+    struct DynamicsVisualizerData
+    {
+        std::atomic<float> inputLevel { -80.0f };
+        std::atomic<float> outputLevel { -80.0f };
+    };
+
+    DovrelAudioProcessor();
+    ~DovrelAudioProcessor() override = default;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParamLayout();
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Selects the oversampler for a mode (1 = 2x, 2 = 8x, anything else = none) and
+        re-prepares the rate-dependent processing when the processing rate changes. */
+    void checkAndUpdateOversampler (int oversampleMode);
+
+    /** True when this band is bypassed and both other bands are bypassed too. */
+    bool areAllBandsBypassed (bool thisBandBypassed, const juce::String& otherBandA, const juce::String& otherBandB) const;
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    juce::String presetName { "-init-" };
+    juce::String presetPath;
+    int presetId = 1;
+    std::atomic<bool> hasBeenPrepared { false };
+    std::atomic<bool> preDistortionSelected { true };
+
+    int currentThemeIndex = 0;
+
+    std::atomic<float> preLevelNegative { 0.0f }, preLevelPositive { 0.0f };
+    std::atomic<float> postLevelNegative { 0.0f }, postLevelPositive { 0.0f };
+    DynamicsVisualizerData lowVisualizerData, midVisualizerData, highVisualizerData;
+
+    juce::NormalisableRange<float> cutoffRange = OV::LogNormRange (20.0f, 20000.0f);
+
+    bool isPrepared = false;
+    float hostSampleRate = 0.0f;
+    float processingSampleRate = 0.0f;
+
+    std::atomic<int> latency2x { 0 };
+    std::atomic<int> latency8x { 0 };
+    std::atomic<int> crossoverLatency { 0 };
+    std::atomic<int> oversamplingLatency { 0 };
+    std::atomic<int> linearPhaseLatency { 0 };
+
+    juce::dsp::AudioBlock<float> processingBlock;
+    juce::dsp::Oversampling<float> oversampler2x { 1 };
+    juce::dsp::Oversampling<float> oversampler8x { 1 };
+    juce::dsp::Oversampling<float>* activeOversampler = nullptr;
+    int oversamplingFactor = 1;
+
+    std::vector<OV::CircularBuffer<float>> dryDelayLines;
+
+private:
+    /** Whether a switch parameter is on: its stored value is not zero. */
+    bool isOn (const juce::String& parameterID) const;
+
+    int numOutputChannels() const;
+
+    /** Latency of the oversampler a mode selects, in host samples. */
+    int oversamplingLatencyFor (int oversampleMode) const;
+
+    /** Latency of the linear-phase crossovers for these settings, in host samples. */
+    int linearPhaseLatencyFor (bool linearPhaseOn, int numBands, bool allBandsBypassed) const;
+
+    void reportLatency();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovrelAudioProcessor)
+};
