@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "ParameterIDs.h"
+#include "PluginProcessor.h"
+
+namespace
+{
+juce::MemoryBlock saveState (DovrelAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+juce::MemoryBlock wrapXml (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    const auto xml = juce::parseXML (xmlText);
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+
+std::vector<float> parameterValues (DovrelAudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* p : processor.getParameters())
+        values.push_back (p->getValue());
+    return values;
+}
+
+void restore (DovrelAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+} // namespace
+
+TEST (PluginState, FreshStateHasTheEnvelopeTheParametersAndTheViewFields)
+{
+    DovrelAudioProcessor processor;
+    const auto block = saveState (processor);
+    const auto* bytes = static_cast<const uint8_t*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    EXPECT_EQ (length, (uint32_t) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 ((const char*) bytes + 8, (int) length);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Params");
+    EXPECT_EQ (xml->getNumChildElements(), ParameterIDs::count);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "-init-");
+    EXPECT_TRUE (xml->hasAttribute ("presetPath"));
+    EXPECT_EQ (xml->getStringAttribute ("presetPath"), "");
+    EXPECT_EQ (xml->getStringAttribute ("presetId"), "1");
+    EXPECT_EQ (xml->getStringAttribute ("preDistortionSelected"), "1");
+
+    // The view fields come last, in this order.
+    const auto n = xml->getNumAttributes();
+    ASSERT_GE (n, 4);
+    EXPECT_EQ (xml->getAttributeName (n - 4), "presetName");
+    EXPECT_EQ (xml->getAttributeName (n - 3), "presetPath");
+    EXPECT_EQ (xml->getAttributeName (n - 2), "presetId");
+    EXPECT_EQ (xml->getAttributeName (n - 1), "preDistortionSelected");
+
+    // One child per parameter (in the tree state's own order), each at its default.
+    juce::StringArray ids;
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        const auto id = child->getStringAttribute ("id");
+        ids.add (id);
+        auto* p = processor.apvts.getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), p->convertFrom0to1 (p->getDefaultValue())) << id;
+    }
+    ids.removeDuplicates (false);
+    EXPECT_EQ (ids.size(), ParameterIDs::count);
+}
+
+TEST (PluginState, RoundTripRestoresEveryParameterAndViewField)
+{
+    DovrelAudioProcessor source;
+    juce::Random random (7);
+    for (auto* p : source.getParameters())
+    {
+        // Values a parameter can really hold: switches and counts snap to whole steps.
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        const auto& range = ranged->getNormalisableRange();
+        ranged->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (range.convertFrom0to1 (random.nextFloat()))));
+    }
+    source.presetName = "Drum Bus \"Glue\" & <more>";
+    source.presetPath = "/presets/Factory/Drum Bus.ovpreset";
+    source.presetId = 17;
+    source.preDistortionSelected = false;
+
+    DovrelAudioProcessor restored;
+    restore (restored, saveState (source));
+
+    const auto expected = parameterValues (source);
+    const auto actual = parameterValues (restored);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (actual[i], expected[i], 1.0e-6f) << i;
+
+    EXPECT_EQ (restored.presetName, source.presetName);
+    EXPECT_EQ (restored.presetPath, source.presetPath);
+    EXPECT_EQ (restored.presetId, 17);
+    EXPECT_FALSE (restored.preDistortionSelected.load());
+}
+
+TEST (PluginState, MissingFieldsTakeTheirDefaults)
+{
+    const struct
+    {
+        const char* attributes;
+        const char* name;
+        const char* path;
+        int id;
+        bool pre;
+    } cases[] = {
+        { "", "-init-", "", 1, true },
+        { "presetName=\"Keys\"", "Keys", "", 1, true },
+        { "preDistortionSelected=\"no\"", "-init-", "", 1, false },
+        { "preDistortionSelected=\"  Yes\"", "-init-", "", 1, true },
+        { "preDistortionSelected=\"0\" presetId=\"x\"", "-init-", "", 0, false },
+        { "presetPath=\"/a/b.ovpreset\" presetId=\"4\" preDistortionSelected=\"true\"", "-init-", "/a/b.ovpreset", 4, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        DovrelAudioProcessor processor;
+        processor.presetName = "stale";
+        processor.presetPath = "stale";
+        processor.presetId = 99;
+        processor.preDistortionSelected = ! c.pre;
+
+        restore (processor, wrapXml (juce::String ("<Params ") + c.attributes
+                                     + "><PARAM id=\"mix\" value=\"0.25\"/></Params>"));
+
+        EXPECT_EQ (processor.presetName, c.name) << c.attributes;
+        EXPECT_EQ (processor.presetPath, c.path) << c.attributes;
+        EXPECT_EQ (processor.presetId, c.id) << c.attributes;
+        EXPECT_EQ (processor.preDistortionSelected.load(), c.pre) << c.attributes;
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::mix)->load(), 0.25f) << c.attributes;
+    }
+}
+
+TEST (PluginState, ParametersAreRestoredByIdInAnyOrder)
+{
+    DovrelAudioProcessor processor;
+    restore (processor, wrapXml ("<Params><PARAM id=\"numBands\" value=\"2\"/><PARAM id=\"bogus\" value=\"5\"/>"
+                                 "<PARAM id=\"thresholdBottomLow\" value=\"0.125\"/></Params>"));
+
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::numBands)->load(), 2.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::thresholdBottomLow)->load(), 0.125f);
+}
+
+TEST (PluginState, RootNameIsComparedWithoutCase)
+{
+    const std::pair<const char*, bool> roots[] = { { "params", true }, { "PARAMS", true }, { "Preset", false },
+                                                   { "xmlToSave", false } };
+
+    for (const auto& [root, accepted] : roots)
+    {
+        DovrelAudioProcessor processor;
+        restore (processor, wrapXml (juce::String ("<") + root + " presetName=\"X\"><PARAM id=\"mix\" value=\"0.5\"/></"
+                                     + root + ">"));
+
+        EXPECT_EQ (processor.presetName, accepted ? "X" : "-init-") << root;
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::mix)->load(), accepted ? 0.5f : 1.0f)
+            << root;
+    }
+}
+
+TEST (PluginState, DamagedBlocksChangeNothing)
+{
+    DovrelAudioProcessor reference;
+    reference.apvts.getParameter (ParameterIDs::mix)->setValueNotifyingHost (0.3f);
+    reference.presetName = "Kept";
+    const auto valid = saveState (reference);
+
+    DovrelAudioProcessor processor;
+    restore (processor, valid);
+    const auto before = parameterValues (processor);
+
+    const auto expectUnchanged = [&] (const void* data, int size, const juce::String& what)
+    {
+        processor.setStateInformation (data, size);
+        EXPECT_EQ (parameterValues (processor), before) << what;
+        EXPECT_EQ (processor.presetName, "Kept") << what;
+    };
+
+    expectUnchanged (nullptr, 0, "empty");
+    for (int size = 1; size <= 8; ++size)
+        expectUnchanged (valid.getData(), size, "first " + juce::String (size) + " bytes");
+
+    juce::Random random (99);
+    for (int trial = 0; trial < 3000; ++trial)
+    {
+        juce::MemoryBlock damaged (valid);
+        const auto mode = trial % 3;
+        int size = (int) damaged.getSize();
+
+        if (mode == 0) // truncated inside the XML text
+            size = 9 + random.nextInt ((int) damaged.getSize() - 60);
+        else if (mode == 1) // random bytes throughout
+            for (int i = 0; i < size; ++i)
+                damaged[i] = (char) random.nextInt (256);
+        else // a few bytes flipped in the header or the root tag
+            for (int i = 0; i < 3; ++i)
+                damaged[random.nextInt (8 + 60)] ^= (char) (1 + random.nextInt (255));
+
+        // A flip inside an attribute may still leave a valid document: only broken ones must change nothing.
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (damaged.getData(), size);
+        if (xml != nullptr && xml->getTagName().equalsIgnoreCase ("Params"))
+            continue;
+
+        expectUnchanged (damaged.getData(), size, "trial " + juce::String (trial));
+    }
+}
