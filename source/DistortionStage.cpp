@@ -1,0 +1,41 @@
+#include "DistortionStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+void DistortionStage::update () noexcept
+{
+    // Out-of-range types end up on the first or last curve anyway; clamping first
+    // also keeps NaN and huge values away from the int conversion.
+    const float type = settings->type >= 0.0f ? std::min (settings->type, 1.0f) : 0.0f;
+
+    // The blend reaches the upper curve after 6/7 of each step and then holds it,
+    // so every curve has a stretch of the control where it sounds alone.
+    const int index = (int) (type / oneFunctionNormalizedSpace);
+    morph = std::clamp ((float) totalNumDistortionFunctions * (type - (float) index * oneFunctionNormalizedSpace), 0.0f,
+                        1.0f);
+
+    const int lastIndex = totalNumDistortionFunctions - 1;
+    const int indexA = std::clamp (index, 0, lastIndex);
+    functionA = allDistortionFunctions[(size_t) indexA];
+    functionB = allDistortionFunctions[(size_t) std::min (indexA + 1, lastIndex)];
+
+    driveFactor = 1.0f + 4.0f * settings->drive;
+
+    const float gain = settings->gain;
+    const float attenuation = std::pow (10.0f, -24.0f * std::abs (gain) / 20.0f);
+    const float userGain = gain >= 0.0f ? 1.0f / attenuation : attenuation;
+
+    const bool onlyB = morph >= 1.0f;
+    const float gainAtMinDrive = onlyB ? functionB->gainAtMinDrive
+                                       : (1.0f - morph) * functionA->gainAtMinDrive + morph * functionB->gainAtMinDrive;
+    const float gainAtMaxDrive = onlyB ? functionB->gainAtMaxDrive
+                                       : (1.0f - morph) * functionA->gainAtMaxDrive + morph * functionB->gainAtMaxDrive;
+
+    // 0 at drive 0 and 1 at drive 1: 5 * drive / (1 + 4 * drive).
+    const float driveWeight = 1.0f - ((5.0f / driveFactor - 1.0f) * 0.25f);
+
+    shaperGain =
+        userGain *
+        (driveWeight >= 1.0f ? gainAtMaxDrive : (1.0f - driveWeight) * gainAtMinDrive + driveWeight * gainAtMaxDrive);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "DistortionFunction.h"
+#include "DistortionSettings.h"
+
+/** One waveshaping stage: drives the input into a blend of two neighbouring
+    curves, compensates the loudness, and mixes the result with the dry input.
+
+    update() derives everything from the settings once per block; processSample()
+    then only does two table lookups and a few multiplications, so it is safe and
+    cheap on the audio thread (no locks, no allocation). */
+class DistortionStage
+{
+public:
+    /** The settings must outlive the stage; they are read by update() and, for
+        the amount, by processSample(). */
+    explicit DistortionStage (DistortionSettings* settingsToUse) noexcept : settings (settingsToUse) {}
+
+    /** Derives the curve pair, morph, drive factor and output gain from the settings. */
+    void update () noexcept;
+
+    /** The stage's output for x, blended with x by the settings' amount and then
+        by mix (the plug-in's global dry/wet). */
+    float processSample (float x, float mix) const noexcept
+    {
+        const float driven = x * driveFactor;
+        const float a = valueAt (*functionA, driven);
+        const float b = valueAt (*functionB, driven);
+        const float shaped = shaperGain * (morph >= 1.0f ? b : (1.0f - morph) * a + morph * b);
+
+        const float amount = settings->amount;
+        const float staged = amount >= 1.0f ? shaped : x * (1.0f - amount) + shaped * amount;
+
+        return mix >= 1.0f ? staged : x * (1.0f - mix) + mix * staged;
+    }
+
+    float getDriveFactor () const noexcept { return driveFactor; }
+    float getShaperGain () const noexcept { return shaperGain; }
+    const DistortionFunction& getFunctionA () const noexcept { return *functionA; }
+    const DistortionFunction& getFunctionB () const noexcept { return *functionB; }
+    float getMorph () const noexcept { return morph; }
+
+private:
+    DistortionSettings* settings;
+    float driveFactor = 1.0f;
+    float shaperGain = 1.0f;
+    const DistortionFunction* functionA = &clip;
+    const DistortionFunction* functionB = &plain;
+    float morph = 0.0f;
+};

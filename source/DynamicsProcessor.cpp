@@ -1,0 +1,111 @@
+#include "DynamicsProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+// Per block only, so the exact pow is affordable here.
+float decibelsToGain (float decibels) noexcept
+{
+    return std::pow (10.0f, std::max (DynamicsProcessor::minimumGainDb, decibels) / 20.0f);
+}
+
+// Computed in double so that depth 0 gives exactly 1 and depth 1 exactly the base
+// ratio: in float, (r - 1) + 1 does not round-trip for ratios below 0.25.
+float ratioForDepth (float ratio, float depth) noexcept
+{
+    const auto slack = 1.0 - (double) depth;
+    return (float) ((double) ratio / (slack * ((double) ratio - 1.0) + 1.0));
+}
+} // namespace
+
+DynamicsProcessor::DynamicsProcessor (BandSettings* settingsToUse, std::function<void (float)> inputLevelCallback,
+                                      std::function<void (float)> outputLevelCallback)
+    : settings (settingsToUse),
+      onInputLevel (std::move (inputLevelCallback)),
+      onOutputLevel (std::move (outputLevelCallback))
+{
+}
+
+void DynamicsProcessor::reset (float sampleRate, int numChannels, float attackMs, float releaseMs)
+{
+    OV::EnvelopeDetector detector;
+    detector.prepare (sampleRate, attackMs, releaseMs, true, true);
+    detectors.assign ((size_t) std::max (0, numChannels), detector);
+}
+
+void DynamicsProcessor::setTimes (float attackMs, float releaseMs) noexcept
+{
+    for (auto& detector : detectors)
+    {
+        detector.setTimes (attackMs, releaseMs);
+        detector.outputDecibels = true;
+        detector.rms = true;
+    }
+}
+
+void DynamicsProcessor::setRatios (float newRatioBottom, float newRatioTop, float newExpansionRatioBottom,
+                                   float newExpansionRatioTop) noexcept
+{
+    ratioBottom = newRatioBottom;
+    ratioTop = newRatioTop;
+    expansionRatioBottom = newExpansionRatioBottom;
+    expansionRatioTop = newExpansionRatioTop;
+}
+
+void DynamicsProcessor::configure () noexcept
+{
+    auto& s = *settings;
+
+    const auto baseBottom = s.expansion ? expansionRatioBottom : ratioBottom;
+    const auto baseTop = s.expansion ? expansionRatioTop : ratioTop;
+    effectiveRatioBottom = ratioForDepth (baseBottom, s.depth);
+    effectiveRatioTop = ratioForDepth (baseTop, s.depth);
+
+    s.detectorGainDb = s.depth * s.detectorGainDb;
+    inputGain = decibelsToGain (s.detectorGainDb);
+
+    s.outputOffsetDb = s.depth * s.outputOffsetDb;
+    outputGain = decibelsToGain (s.outputOffsetDb);
+
+    bandGainDb = 24.0f * s.gain;
+}
+
+float DynamicsProcessor::process (float sample, int channel)
+{
+    const auto& s = *settings;
+
+    if (s.anySoloActive && !s.solo)
+        return 0.0f;
+
+    if (s.bypass)
+        return sample;
+
+    const auto y = sample * inputGain;
+    const auto level = detectors[(size_t) channel].processSample (y);
+    onInputLevel (level);
+
+    float target;
+
+    if (s.thresholdBottom > level)
+        target = s.thresholdBottom + (level - s.thresholdBottom) / effectiveRatioBottom;
+    else if (level > s.thresholdTop)
+        target = s.thresholdTop + (level - s.thresholdTop) / effectiveRatioTop;
+    else
+    {
+        // The meter shows the level without the fixed offset here, while the audio
+        // still carries it.
+        onOutputLevel (level + bandGainDb);
+        return y * outputGain * s.gainLinear;
+    }
+
+    onOutputLevel (level <= reportedFloorDb ? reportedFloorDb : target + s.outputOffsetDb + bandGainDb);
+
+    const auto gainDb = s.outputOffsetDb + bandGainDb + (target - level);
+
+    // exp is markedly cheaper than pow (10, x) and this runs for every sample.
+    constexpr float ln10Over20 = 0.11512925465f;
+    return y * std::exp (std::max (minimumGainDb, gainDb) * ln10Over20);
+}

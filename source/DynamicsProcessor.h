@@ -1,0 +1,98 @@
+#pragma once
+
+#include "BandSettings.h"
+#include "DSP/EnvelopeDetector.h"
+
+#include <functional>
+#include <vector>
+
+/** Hard-knee two-threshold level processor for one band.
+
+    Below thresholdBottom the level is pulled towards the threshold (upward
+    compression) or pushed away from it (downward expansion); above thresholdTop it
+    is pulled down (compression) or pushed up (upward expansion); in between only
+    fixed gains apply. Reports the detected and the output level of every sample
+    through two callbacks, which must be lock-free and must not allocate.
+
+    Only construction and reset() allocate; everything else is audio-thread safe.
+*/
+class DynamicsProcessor
+{
+public:
+    /** Fixed tuning of one band. Times are for a speedFactor of 1; the offsets are the
+        unscaled values the chain writes into BandSettings before configure(). */
+    struct BandTuning
+    {
+        float ratioBottom, ratioTop;
+        float expansionRatioBottom, expansionRatioTop;
+        float attackMs, releaseMs;
+        float detectorGainDb, outputOffsetDb;
+        float expansionDetectorGainDb, expansionOutputOffsetDb;
+
+        constexpr float attackMsFor (float speedFactor) const noexcept { return attackMs * speedFactor; }
+        constexpr float releaseMsFor (float speedFactor) const noexcept { return releaseMs * speedFactor; }
+
+        constexpr float detectorGainDbFor (bool expansion) const noexcept
+        {
+            return expansion ? expansionDetectorGainDb : detectorGainDb;
+        }
+
+        constexpr float outputOffsetDbFor (bool expansion) const noexcept
+        {
+            return expansion ? expansionOutputOffsetDb : outputOffsetDb;
+        }
+    };
+
+    // clang-format off
+    //                                     ratio          expansion ratio           ms (x speedFactor)  normal dB     expansion dB
+    //                                     bottom  top    bottom       top          attack  release     gain  offset  gain  offset
+    static constexpr BandTuning lowBand  { 4.17f, 66.7f,   0.13947001f, 0.6666667f, 47.8f,  282.0f,     5.2f, 10.3f,  0.0f, -5.2f };
+    static constexpr BandTuning midBand  { 4.17f, 66.7f,   0.17953321f, 0.6666667f, 47.8f,  282.0f,     5.2f, 5.7f,   0.0f, -5.2f };
+    static constexpr BandTuning highBand { 4.17f, 1000.0f, 0.22883296f, 0.6666667f, 47.8f,  132.0f,     5.2f, 10.3f,  0.0f, -5.2f };
+    // clang-format on
+
+    /** Multiplier of the tuning's times for the speed parameter (0 ... 1): 0.7 at speed 0
+        down to 0.1 at speed 1. */
+    static constexpr float speedFactorFor (float speed) noexcept { return (1.0f - speed) * 0.6f + 0.1f; }
+
+    /** speedFactor in force before the first block has read the speed parameter. */
+    static constexpr float initialSpeedFactor = 0.1f;
+
+    /** Gains in dB are never taken below this before conversion to linear. */
+    static constexpr float minimumGainDb = -96.0f;
+
+    /** Lowest output level reported outside the thresholds. */
+    static constexpr float reportedFloorDb = -80.0f;
+
+    DynamicsProcessor (BandSettings* settings, std::function<void (float)> onInputLevel,
+                       std::function<void (float)> onOutputLevel);
+
+    /** Replaces the detectors by numChannels fresh RMS, decibel detectors with zero
+        envelopes. Allocates. */
+    void reset (float sampleRate, int numChannels, float attackMs, float releaseMs);
+
+    /** Per-block detector time update; envelopes are kept. */
+    void setTimes (float attackMs, float releaseMs) noexcept;
+
+    void setRatios (float newRatioBottom, float newRatioTop, float newExpansionRatioBottom,
+                    float newExpansionRatioTop) noexcept;
+
+    /** Derives the effective ratios and gains from settings. Scales the settings'
+        detectorGainDb and outputOffsetDb by depth in place, so the chain must rewrite
+        the unscaled offsets before every call. */
+    void configure () noexcept;
+
+    /** One sample of one channel; channel must be below the count given to reset(). */
+    float process (float sample, int channel);
+
+    BandSettings* settings;
+    std::function<void (float)> onInputLevel;
+    std::function<void (float)> onOutputLevel;
+    std::vector<OV::EnvelopeDetector> detectors;
+    float ratioBottom = 0.0f, ratioTop = 0.0f;
+    float expansionRatioBottom = 0.0f, expansionRatioTop = 0.0f;
+    float effectiveRatioBottom = 1.0f, effectiveRatioTop = 1.0f;
+    float inputGain = 1.0f;
+    float outputGain = 1.0f;
+    float bandGainDb = 0.0f;
+};
