@@ -4,8 +4,15 @@
 
 namespace
 {
-// The number of transfer curves the distortion type slides through.
-constexpr int numDistortionCurves = 7;
+// Keeps the highest level since the editor last read it. A load and a store, not
+// a compare-and-swap: losing a race against the editor's reset is harmless.
+void raisePeak (std::atomic<float>& peak, float level) noexcept
+{
+    if (level > peak.load())
+        peak.store (level);
+}
+
+bool switchOn (const std::atomic<float>* value) noexcept { return value->load() != 0.0f; }
 
 const juce::StringArray latencyParameterIDs { ParameterIDs::numBands,  ParameterIDs::linearPhase,
                                               ParameterIDs::oversampleMode, ParameterIDs::bypassLow,
@@ -16,8 +23,19 @@ DovrelAudioProcessor::DovrelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Params", createParamLayout())
+      apvts (*this, nullptr, "Params", createParamLayout()),
+      lowDynamics (&lowBandSettings,
+                   [this] (float level) { raisePeak (lowVisualizerData.inputLevel, level); },
+                   [this] (float level) { raisePeak (lowVisualizerData.outputLevel, level); }),
+      midDynamics (&midBandSettings,
+                   [this] (float level) { raisePeak (midVisualizerData.inputLevel, level); },
+                   [this] (float level) { raisePeak (midVisualizerData.outputLevel, level); }),
+      highDynamics (&highBandSettings,
+                    [this] (float level) { raisePeak (highVisualizerData.inputLevel, level); },
+                    [this] (float level) { raisePeak (highVisualizerData.outputLevel, level); })
 {
+    random.setSeedRandomly();
+
     for (const auto& id : latencyParameterIDs)
         apvts.addParameterListener (id, this);
 }
@@ -36,8 +54,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::create
     level.appendSuffix = true;
     level.suffix = " dB";
 
-    GenericRange::Options plain;
-    plain.decimalPlaces = 1;
+    GenericRange::Options plainNumber;
+    plainNumber.decimalPlaces = 1;
 
     GenericRange::Options signedLevel = level;
     signedLevel.showPlusSign = true;
@@ -83,8 +101,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::create
     percent (ID::postDist, "Post Distortion Amount", 0.0f);
     percent (ID::preDrive, "Pre Distortion Drive", 0.0f);
     percent (ID::postDrive, "Post Distortion Drive", 0.0f);
-    linear (ID::preType, "Pre Distortion Type", unitRange, 0.0f, plain, 0.0f, (float) (numDistortionCurves - 1));
-    linear (ID::postType, "Post Distortion Type", unitRange, 0.0f, plain, 0.0f, (float) (numDistortionCurves - 1));
+    linear (ID::preType, "Pre Distortion Type", unitRange, 0.0f, plainNumber, 0.0f, (float) (totalNumDistortionFunctions - 1));
+    linear (ID::postType, "Post Distortion Type", unitRange, 0.0f, plainNumber, 0.0f, (float) (totalNumDistortionFunctions - 1));
     linear (ID::preGain, "Pre Distortion Gain", signedRange, 0.0f, signedLevel, -24.0f, 24.0f);
     linear (ID::postGain, "Post Distortion Gain", signedRange, 0.0f, signedLevel, -24.0f, 24.0f);
     linear (ID::in, "In", signedRange, 0.0f, signedLevel, -32.0f, 32.0f);
@@ -135,7 +153,14 @@ void DovrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     hostSampleRate = (float) sampleRate;
 
-    checkAndUpdateOversampler ((int) apvts.getRawParameterValue (ParameterIDs::oversampleMode)->load());
+    checkAndUpdateOversampler ((int) parameters.oversampleMode->load());
+    prepareRateDependentProcessing (numChannels);
+    crossoverLatency = splitter.latencySamples;
+
+    bandSamples.assign ((size_t) numChannels, std::vector<float> (3, 0.0f));
+    noiseFollowers.assign ((size_t) numChannels, {});
+    for (auto& follower : noiseFollowers)
+        follower.prepare (hostSampleRate, 0.0f, 2.0f, true, true);
 
     oversamplingLatency = oversamplingLatencyFor ((int) apvts.getRawParameterValue (ParameterIDs::oversampleMode)->load());
     linearPhaseLatency = linearPhaseLatencyFor (isOn (ParameterIDs::linearPhase),
@@ -176,14 +201,306 @@ void DovrelAudioProcessor::checkAndUpdateOversampler (int oversampleMode)
         return;
 
     processingSampleRate = rate;
+    prepareRateDependentProcessing (numOutputChannels());
+}
+
+void DovrelAudioProcessor::prepareRateDependentProcessing (int numChannels)
+{
+    splitter.reset (processingSampleRate, hostSampleRate, numChannels);
+
+    for (auto [dynamics, tuning] : bandDynamics())
+    {
+        dynamics->reset (processingSampleRate, numChannels, tuning->attackMsFor (speedFactor),
+                         tuning->releaseMsFor (speedFactor));
+        dynamics->setRatios (tuning->ratioBottom, tuning->ratioTop, tuning->expansionRatioBottom,
+                             tuning->expansionRatioTop);
+    }
+
+    for (auto* detector : { &preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector })
+        detector->prepare (processingSampleRate, 0.0f, 150.0f, true, false);
+}
+
+std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3> DovrelAudioProcessor::bandDynamics()
+{
+    return { { { &lowDynamics, &DynamicsProcessor::lowBand },
+               { &midDynamics, &DynamicsProcessor::midBand },
+               { &highDynamics, &DynamicsProcessor::highBand } } };
 }
 
 void DovrelAudioProcessor::releaseResources() {}
 
-void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     if (! isPrepared)
         return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int c = getTotalNumInputChannels(); c < numChannels; ++c)
+        buffer.clear (c, 0, numSamples);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (! buffer.hasBeenCleared() && buffer.getMagnitude (c, 0, numSamples) > 0.0f)
+            meterChannel = c;
+
+        if (c < (int) dryDelayLines.size())
+        {
+            auto& line = dryDelayLines[(size_t) c];
+            const auto* samples = buffer.getReadPointer (c);
+            for (int n = 0; n < numSamples; ++n)
+                line.write (samples[n]);
+        }
+    }
+
+    checkAndUpdateOversampler ((int) parameters.oversampleMode->load());
+    updateSettingsFromParameters();
+    addSignalFollowingNoise (buffer);
+    processChain (buffer);
+
+    if (bypassAllActive && numChannels > 0 && numSamples > 0)
+        substituteDelayedDryInput (buffer);
+}
+
+void DovrelAudioProcessor::updateSettingsFromParameters()
+{
+    const auto& p = parameters;
+    BandSettings* bands[3] = { &lowBandSettings, &midBandSettings, &highBandSettings };
+
+    for (int b = 0; b < 3; ++b)
+    {
+        bands[b]->thresholdBottom = 80.0f * p.thresholdBottom[b]->load() - 80.0f;
+        bands[b]->thresholdTop = 80.0f * p.thresholdTop[b]->load() - 80.0f;
+        bands[b]->expansion = switchOn (p.expansion[b]);
+        bands[b]->bypass = switchOn (p.bypass[b]);
+        bands[b]->solo = switchOn (p.solo[b]);
+    }
+
+    const auto anySolo = lowBandSettings.solo || midBandSettings.solo || highBandSettings.solo;
+    for (auto* band : bands)
+        band->anySoloActive = anySolo;
+
+    preDistortionSettings = { p.preDist->load(), p.preDrive->load(), p.preType->load(), p.preGain->load() };
+    postDistortionSettings = { p.postDist->load(), p.postDrive->load(), p.postType->load(), p.postGain->load() };
+
+    speedFactor = DynamicsProcessor::speedFactorFor (p.speed->load());
+    for (auto [dynamics, tuning] : bandDynamics())
+        dynamics->setTimes (tuning->attackMsFor (speedFactor), tuning->releaseMsFor (speedFactor));
+
+    allBandsBypassed = lowBandSettings.bypass && midBandSettings.bypass && highBandSettings.bypass;
+
+    const auto tunings = bandDynamics();
+    for (int b = 0; b < 3; ++b)
+    {
+        bands[b]->detectorGainDb = tunings[(size_t) b].second->detectorGainDbFor (bands[b]->expansion);
+        bands[b]->outputOffsetDb = tunings[(size_t) b].second->outputOffsetDbFor (bands[b]->expansion);
+        bands[b]->depth = p.depth->load();
+    }
+
+    mix = p.mix->load();
+
+    const auto gainRange = 32.0f * juce::jmin (mix, 1.0f);
+    inputGain = std::pow (10.0f, gainRange * p.in->load() / 20.0f);
+    outputGain = std::pow (10.0f, gainRange * p.out->load() / 20.0f);
+
+    for (int b = 0; b < 3; ++b)
+    {
+        bands[b]->gain = p.gain[b]->load();
+        bands[b]->gainLinear = std::pow (10.0f, 24.0f * bands[b]->gain / 20.0f);
+    }
+
+    const auto clampCutoff = [this] (float hz)
+    {
+        const auto highest = processingSampleRate / 2.01f;
+        if (hz > highest)
+            hz = highest;
+        if (hz < 20.0f)
+            hz = 20.0f;
+        return hz;
+    };
+    const auto lowCutoff = clampCutoff (cutoffRange.convertFrom0to1 (p.lowBandCutoff->load()));
+    const auto highCutoff = clampCutoff (cutoffRange.convertFrom0to1 (p.highBandCutoff->load()));
+
+    linearPhaseActive = switchOn (p.linearPhase);
+    numBandsActive = (int) p.numBands->load();
+    splitter.updateFilters (lowCutoff, highCutoff, switchOn (p.softerMultibandSlope) ? 0 : 1, numBandsActive,
+                            linearPhaseActive);
+
+    const auto noise = p.noise->load();
+    noiseActive = noise != 0.0f;
+    if (noiseActive)
+        noiseLevelDb = noise * 65.0f - 65.0f;
+
+    bypassAllActive = switchOn (p.bypassAll);
+
+    preDistortionActive = preDistortionSettings.amount > 0.00001f;
+    postDistortionActive = postDistortionSettings.amount > 0.00001f;
+
+    for (auto [dynamics, tuning] : tunings)
+        dynamics->configure();
+
+    preDistortion.update();
+    postDistortion.update();
+}
+
+void DovrelAudioProcessor::addSignalFollowingNoise (juce::AudioBuffer<float>& buffer)
+{
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) noiseFollowers.size());
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& follower = noiseFollowers[(size_t) c];
+        auto* samples = buffer.getWritePointer (c);
+
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            const auto levelDb = follower.processSample (samples[n]);
+
+            // At the follower's floor the input has gone quiet: noise stops for the rest of the block.
+            if (levelDb <= -96.0f)
+            {
+                noiseActive = false;
+                continue;
+            }
+
+            if (noiseActive)
+            {
+                const auto amplitude = std::pow (10.0f, (levelDb + noiseLevelDb) / 20.0f);
+                samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix;
+            }
+        }
+    }
+}
+
+void DovrelAudioProcessor::processChain (juce::AudioBuffer<float>& buffer)
+{
+    juce::dsp::AudioBlock<float> hostBlock (buffer);
+    const auto outputs = getTotalNumOutputChannels();
+    const auto upsample = activeOversampler != nullptr && outputs > 0
+                          && (size_t) outputs == activeOversampler->numChannels
+                          && buffer.getNumChannels() == outputs;
+
+    processingBlock = upsample ? activeOversampler->processSamplesUp (hostBlock) : hostBlock;
+
+    const auto numChannels = juce::jmin ((int) processingBlock.getNumChannels(), (int) bandSamples.size());
+    const auto numSamples = (int) processingBlock.getNumSamples();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* samples = processingBlock.getChannelPointer ((size_t) c);
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = processSample (samples[n], c);
+    }
+
+    if (upsample)
+        activeOversampler->processSamplesDown (hostBlock);
+}
+
+float DovrelAudioProcessor::processSample (float sample, int channel)
+{
+    auto x = sample * inputGain;
+    const auto metered = channel == meterChannel;
+
+    if (metered)
+    {
+        preLevelNegative.store (-preNegativeDetector.processSample (juce::jlimit (-1.0f, 0.0f, x)));
+        preLevelPositive.store (prePositiveDetector.processSample (juce::jlimit (0.0f, 1.0f, x)));
+    }
+
+    if (preDistortionActive)
+        x = preDistortion.processSample (x, mix);
+
+    if (! bandsSkipped)
+    {
+        auto* bands = bandSamples[(size_t) channel].data();
+        bands[0] = bands[1] = bands[2] = 0.0f;
+        splitter.splitSample (channel, x, bands);
+
+        const auto blend = [this] (float band, float processed)
+        { return mix >= 1.0f ? processed : (1.0f - mix) * band + mix * processed; };
+
+        x = blend (bands[0], lowDynamics.process (bands[0], channel))
+            + blend (bands[1], midDynamics.process (bands[1], channel))
+            + blend (bands[2], highDynamics.process (bands[2], channel));
+    }
+
+    bandsSkipped = allBandsBypassed;
+
+    if (metered)
+    {
+        postLevelNegative.store (-postNegativeDetector.processSample (juce::jlimit (-1.0f, 0.0f, x)));
+        postLevelPositive.store (postPositiveDetector.processSample (juce::jlimit (0.0f, 1.0f, x)));
+    }
+
+    if (postDistortionActive)
+        x = postDistortion.processSample (x, mix);
+
+    return x * outputGain;
+}
+
+void DovrelAudioProcessor::substituteDelayedDryInput (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto delay = getLatencySamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) dryDelayLines.size());
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto& line = dryDelayLines[(size_t) c];
+        auto* samples = buffer.getWritePointer (c);
+        const auto start = line.writeIndex - numSamples - delay - 1;
+
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = line.read (start + n);
+    }
+}
+
+DovrelAudioProcessor::ParameterValues::ParameterValues (juce::AudioProcessorValueTreeState& state)
+{
+    namespace ID = ParameterIDs;
+    const auto get = [&state] (const char* id) { return state.getRawParameterValue (id); };
+
+    const char* const bottoms[] = { ID::thresholdBottomLow, ID::thresholdBottomMid, ID::thresholdBottomHigh };
+    const char* const tops[] = { ID::thresholdTopLow, ID::thresholdTopMid, ID::thresholdTopHigh };
+    const char* const expansions[] = { ID::expansionLow, ID::expansionMid, ID::expansionHigh };
+    const char* const solos[] = { ID::soloLow, ID::soloMid, ID::soloHigh };
+    const char* const bypasses[] = { ID::bypassLow, ID::bypassMid, ID::bypassHigh };
+    const char* const gains[] = { ID::gainLow, ID::gainMid, ID::gainHigh };
+
+    for (int b = 0; b < 3; ++b)
+    {
+        thresholdBottom[b] = get (bottoms[b]);
+        thresholdTop[b] = get (tops[b]);
+        expansion[b] = get (expansions[b]);
+        solo[b] = get (solos[b]);
+        bypass[b] = get (bypasses[b]);
+        gain[b] = get (gains[b]);
+    }
+
+    preDist = get (ID::preDist);
+    postDist = get (ID::postDist);
+    preDrive = get (ID::preDrive);
+    postDrive = get (ID::postDrive);
+    preType = get (ID::preType);
+    postType = get (ID::postType);
+    preGain = get (ID::preGain);
+    postGain = get (ID::postGain);
+    in = get (ID::in);
+    speed = get (ID::speed);
+    depth = get (ID::depth);
+    out = get (ID::out);
+    mix = get (ID::mix);
+    lowBandCutoff = get (ID::lowBandCutoff);
+    highBandCutoff = get (ID::highBandCutoff);
+    oversampleMode = get (ID::oversampleMode);
+    numBands = get (ID::numBands);
+    softerMultibandSlope = get (ID::softerMultibandSlope);
+    linearPhase = get (ID::linearPhase);
+    noise = get (ID::noise);
+    bypassAll = get (ID::bypassAll);
 }
 
 double DovrelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -258,9 +575,9 @@ int DovrelAudioProcessor::oversamplingLatencyFor (int oversampleMode) const
     return 0;
 }
 
-int DovrelAudioProcessor::linearPhaseLatencyFor (bool linearPhaseOn, int numBands, bool allBandsBypassed) const
+int DovrelAudioProcessor::linearPhaseLatencyFor (bool linearPhaseOn, int numBands, bool allBypassed) const
 {
-    return linearPhaseOn && numBands != 1 && ! allBandsBypassed ? crossoverLatency.load() : 0;
+    return linearPhaseOn && numBands != 1 && ! allBypassed ? crossoverLatency.load() : 0;
 }
 
 void DovrelAudioProcessor::reportLatency() { setLatencySamples (oversamplingLatency + linearPhaseLatency); }

@@ -4,8 +4,14 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "include_OV_Components.h"
-#include "DSP/CircularBuffer.h"
 
+#include "BandSettings.h"
+#include "BandSplitter.h"
+#include "DistortionSettings.h"
+#include "DistortionStage.h"
+#include "DynamicsProcessor.h"
+
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -72,6 +78,9 @@ public:
 
     int currentThemeIndex = 0;
 
+    DynamicsProcessor lowDynamics, midDynamics, highDynamics;
+    BandSettings lowBandSettings, midBandSettings, highBandSettings;
+
     std::atomic<float> preLevelNegative { 0.0f }, preLevelPositive { 0.0f };
     std::atomic<float> postLevelNegative { 0.0f }, postLevelPositive { 0.0f };
     DynamicsVisualizerData lowVisualizerData, midVisualizerData, highVisualizerData;
@@ -94,7 +103,28 @@ public:
     juce::dsp::Oversampling<float>* activeOversampler = nullptr;
     int oversamplingFactor = 1;
 
+    BandSplitter splitter;
+    std::vector<std::vector<float>> bandSamples;
+
+    bool linearPhaseActive = false;
+    int numBandsActive = 3;
+    float noiseLevelDb = -65.0f;
+    bool noiseActive = false;
+    juce::Random random;
+    std::vector<OV::EnvelopeDetector> noiseFollowers;
+    int meterChannel = 0;
+
+    float speedFactor = 0.1f;
+    float inputGain = 1.0f, outputGain = 1.0f, mix = 1.0f;
+    bool allBandsBypassed = false, bandsSkipped = false, bypassAllActive = false;
+
     std::vector<OV::CircularBuffer<float>> dryDelayLines;
+
+    DistortionSettings preDistortionSettings, postDistortionSettings;
+    DistortionStage preDistortion { &preDistortionSettings }, postDistortion { &postDistortionSettings };
+    bool preDistortionActive = false, postDistortionActive = false;
+
+    OV::EnvelopeDetector preNegativeDetector, prePositiveDetector, postNegativeDetector, postPositiveDetector;
 
 private:
     /** Whether a switch parameter is on: its stored value is not zero. */
@@ -106,9 +136,41 @@ private:
     int oversamplingLatencyFor (int oversampleMode) const;
 
     /** Latency of the linear-phase crossovers for these settings, in host samples. */
-    int linearPhaseLatencyFor (bool linearPhaseOn, int numBands, bool allBandsBypassed) const;
+    int linearPhaseLatencyFor (bool linearPhaseOn, int numBands, bool allBypassed) const;
 
     void reportLatency();
+
+    /** The dynamics, splitter and level detectors at the current processing rate. */
+    void prepareRateDependentProcessing (int numChannels);
+
+    /** Each band's dynamics processor with its fixed tuning, low to high. */
+    std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3> bandDynamics();
+
+    void updateSettingsFromParameters();
+    void addSignalFollowingNoise (juce::AudioBuffer<float>& buffer);
+    void processChain (juce::AudioBuffer<float>& buffer);
+    float processSample (float x, int channel);
+    void substituteDelayedDryInput (juce::AudioBuffer<float>& buffer);
+
+    /** The current values of every parameter, looked up once so that each block
+        reads them without searching by ID. */
+    struct ParameterValues
+    {
+        explicit ParameterValues (juce::AudioProcessorValueTreeState& state);
+
+        std::atomic<float>* thresholdBottom[3];
+        std::atomic<float>* thresholdTop[3];
+        std::atomic<float>* expansion[3];
+        std::atomic<float>* solo[3];
+        std::atomic<float>* bypass[3];
+        std::atomic<float>* gain[3];
+        std::atomic<float>*preDist, *postDist, *preDrive, *postDrive, *preType, *postType, *preGain, *postGain;
+        std::atomic<float>*in, *speed, *depth, *out, *mix;
+        std::atomic<float>*lowBandCutoff, *highBandCutoff, *oversampleMode, *numBands, *softerMultibandSlope,
+            *linearPhase, *noise, *bypassAll;
+    };
+
+    ParameterValues parameters { apvts };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovrelAudioProcessor)
 };

@@ -22,15 +22,15 @@ namespace
 
 GenericRange::GenericRange (const juce::ParameterID& parameterID,
                             const juce::String& parameterName,
-                            juce::NormalisableRange<float> range,
+                            juce::NormalisableRange<float> valueRange,
                             float defaultValue,
                             const Options& textOptions)
-    : MetaParameter<juce::AudioParameterFloat> (parameterID, parameterName, range, defaultValue),
+    : MetaParameter<juce::AudioParameterFloat> (parameterID, parameterName, valueRange, defaultValue),
       options (textOptions)
 {
 }
 
-juce::String GenericRange::formatValueToString (float value, float normalisedValue) const
+juce::String GenericRange::formatValueToString (float displayedValue, float normalisedValue) const
 {
     if (options.zeroText.isNotEmpty() && approximatelyEqual (normalisedValue, 0.0f))
         return options.zeroText;
@@ -39,7 +39,7 @@ juce::String GenericRange::formatValueToString (float value, float normalisedVal
         return options.oneText;
 
     const auto scale = (float) (int) std::pow (10.0, (double) options.decimalPlaces);
-    const auto rounded = std::round (value * scale) / scale;
+    const auto rounded = std::round (displayedValue * scale) / scale;
 
     juce::String text ((double) rounded);
 

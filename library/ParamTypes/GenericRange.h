@@ -30,7 +30,7 @@ public:
     float getValueForText (const juce::String& text) const override;
 
     /** The display text of a value, choosing the end words from the normalised value. */
-    juce::String formatValueToString (float value, float normalisedValue) const;
+    juce::String formatValueToString (float displayedValue, float normalisedValue) const;
 
     const Options& getOptions() const noexcept { return options; }
 

@@ -4,12 +4,12 @@ namespace OV::ParamTypes
 {
 LinearRange::LinearRange (const juce::ParameterID& parameterID,
                           const juce::String& parameterName,
-                          juce::NormalisableRange<float> range,
+                          juce::NormalisableRange<float> valueRange,
                           float defaultValue,
                           const GenericRange::Options& textOptions,
                           float displayMinimum,
                           float displayMaximum)
-    : GenericRange (parameterID, parameterName, range, defaultValue, textOptions),
+    : GenericRange (parameterID, parameterName, valueRange, defaultValue, textOptions),
       displayMin (displayMinimum),
       displayMax (displayMaximum)
 {
@@ -27,7 +27,7 @@ float LinearRange::getValueForText (const juce::String& text) const
     if (matchesEndText (text, endValue))
         return endValue;
 
-    const auto value = std::clamp ((float) readNumber (text), displayMin, displayMax);
-    return (value - displayMin) / (displayMax - displayMin);
+    const auto displayed = std::clamp ((float) readNumber (text), displayMin, displayMax);
+    return (displayed - displayMin) / (displayMax - displayMin);
 }
 } // namespace OV::ParamTypes

@@ -25,8 +25,8 @@ OptionInt::OptionInt (const juce::ParameterID& parameterID,
 
 juce::String OptionInt::getText (float normalisedValue, int) const
 {
-    const auto& range = getNormalisableRange();
-    const auto index = (int) std::floor (range.convertFrom0to1 (normalisedValue) + 0.5f) - (int) range.start;
+    const auto& valueRange = getNormalisableRange();
+    const auto index = (int) std::floor (valueRange.convertFrom0to1 (normalisedValue) + 0.5f) - (int) valueRange.start;
 
     if (labels.empty())
         return {};

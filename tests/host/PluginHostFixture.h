@@ -23,6 +23,13 @@ struct HostedPlugin
         return instance;
     }
 
+    /** Lets the plug-in's and the host's asynchronous notifications (latency
+        changes among them) arrive, as they do between a DAW's message loop turns. */
+    static void pumpMessages (int milliseconds = 60)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
     static juce::AudioProcessorParameter* find (juce::AudioPluginInstance& plugin, const juce::String& name)
     {
         for (auto* p : plugin.getParameters())

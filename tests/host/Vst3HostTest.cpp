@@ -93,22 +93,35 @@ TEST (Vst3Host, AcceptsEqualMonoOrStereoLayoutsOnly)
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 }
 
-TEST (Vst3Host, PassesAudioUnchangedAtDefaults)
+TEST (Vst3Host, PassesAudioUnchangedButForTheLatencyWhenTheChainIsTransparent)
 {
     auto plugin = HostedPlugin::loadVst3();
     ASSERT_NE (plugin, nullptr);
-    plugin->prepareToPlay (44100.0, 256);
 
-    for (int block = 0; block < 4; ++block)
+    // Mix 0 turns every stage off; linear-phase bands then sum to the input delayed by the reported latency.
+    HostedPlugin::find (*plugin, "Mix")->setValueNotifyingHost (0.0f);
+    HostedPlugin::find (*plugin, "Linear Phase")->setValueNotifyingHost (1.0f);
+    HostedPlugin::find (*plugin, "In")->setValueNotifyingHost (1.0f);
+    plugin->prepareToPlay (44100.0, 256);
+    HostedPlugin::pumpMessages();
+
+    const auto latency = plugin->getLatencySamples();
+    EXPECT_EQ (latency, 1536);
+    const auto input = testSignal (2, 256 * 20, 0);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 20; ++block)
     {
         auto buffer = testSignal (2, 256, block * 256);
-        const auto input = testSignal (2, 256, block * 256);
-        juce::MidiBuffer midi;
         plugin->processBlock (buffer, midi);
 
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < 256; ++n)
-                ASSERT_FLOAT_EQ (buffer.getSample (c, n), input.getSample (c, n)) << "block " << block << " ch " << c;
+            {
+                const auto index = block * 256 + n - latency;
+                ASSERT_NEAR (buffer.getSample (c, n), index >= 0 ? input.getSample (c, index) : 0.0f, 1.0e-5f)
+                    << "block " << block << " ch " << c << " n " << n;
+            }
     }
 
     plugin->releaseResources();

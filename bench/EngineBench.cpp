@@ -1,0 +1,84 @@
+#include <benchmark/benchmark.h>
+
+#include "ParameterIDs.h"
+#include "PluginProcessor.h"
+
+#include <chrono>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+
+struct Engine
+{
+    Engine (int oversampleMode, bool linearPhase, int numBands)
+    {
+        set (ParameterIDs::oversampleMode, (float) oversampleMode);
+        set (ParameterIDs::linearPhase, linearPhase ? 1.0f : 0.0f);
+        set (ParameterIDs::numBands, (float) numBands);
+        set (ParameterIDs::preDist, 0.3f);
+        set (ParameterIDs::postDist, 0.3f);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::Random random (1);
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                signal.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
+    }
+
+    void set (const char* id, float value)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    void processOneBlock()
+    {
+        buffer.makeCopyOf (signal, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    DovrelAudioProcessor processor;
+    juce::AudioBuffer<float> signal { 2, blockSize }, buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+};
+
+// Audio seconds processed per CPU second ("x realtime"), stereo at 44.1 kHz.
+void BM_Engine (benchmark::State& state)
+{
+    Engine engine ((int) state.range (0), state.range (1) != 0, (int) state.range (2));
+
+    for (auto _ : state)
+        engine.processOneBlock();
+
+    state.counters["x_realtime"] =
+        benchmark::Counter ((double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
+}
+
+// The longest single block in linear-phase mode, where the crossover's FFT work
+// arrives in bursts rather than evenly.
+void BM_EngineWorstBlockLinearPhase (benchmark::State& state)
+{
+    Engine engine ((int) state.range (0), true, 3);
+    double worstMicroseconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        engine.processOneBlock();
+        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+        worstMicroseconds = std::max (worstMicroseconds, elapsed.count());
+    }
+
+    state.counters["worst_block_us"] = worstMicroseconds;
+    state.counters["block_budget_us"] = 1.0e6 * blockSize / sampleRate;
+}
+} // namespace
+
+BENCHMARK (BM_Engine)
+    ->ArgNames ({ "oversample", "linear", "bands" })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 }, { 1, 3 } })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EngineWorstBlockLinearPhase)->ArgNames ({ "oversample" })->Arg (0)->Arg (2)->Iterations (2000)->Unit (benchmark::kMicrosecond);
