@@ -10,15 +10,11 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 "$root/scripts/install-deps.sh"
 build="$("$root/scripts/configure.sh" "$@" | tail -n 1)"
 
-cmake --build "$build" -j "$jobs" --target DovrelVX_All
-if cmake --build "$build" --target help | grep -q "dovrel-render"; then
-    cmake --build "$build" -j "$jobs" --target dovrel-render
-fi
+cmake --build "$build" -j "$jobs" --target DovrelVX_All dovrel-render
 cmake --install "$build"
 
-if [ -x "$root/scripts/render-demo.sh" ]; then
-    "$root/scripts/render-demo.sh" "$build"
-fi
+# Show the engine at work on a generated test signal.
+"$root/scripts/render-demo.sh" "$build"
 
 echo
 echo "Dovrel VX is installed. Rescan plug-ins in your DAW to find it."
