@@ -29,9 +29,9 @@ mkdir -p "$demo_dir"
 "$renderer" --make-test-signal "$demo_dir/test-signal.wav" 8
 echo
 
-# Louder into the dynamics, 2x oversampling, latency compensated so the result
+# Louder into the dynamics and back down after, 2x oversampling, latency compensated so the result
 # lines up with the test signal.
-"$renderer" --param "in=+6 dB" --param oversampleMode=2x --param mix=0.8 --compensate-latency \
+"$renderer" --param "in=+6 dB" --param "out=-3 dB" --param oversampleMode=2x --param mix=0.8 --compensate-latency \
     "$demo_dir/test-signal.wav" "$demo_dir/test-signal-rendered.wav"
 echo
 echo "Listen to $demo_dir/test-signal.wav and $demo_dir/test-signal-rendered.wav"
