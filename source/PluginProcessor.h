@@ -77,6 +77,13 @@ public:
     std::atomic<bool> preDistortionSelected { true };
 
     int currentThemeIndex = 0;
+    std::vector<OV::ThemeManager::Theme> themes = OV::ThemeManager::builtInThemes();
+
+    /** The theme the editor draws with now. */
+    const OV::ThemeManager::Theme& currentTheme() const
+    {
+        return themes[(size_t) juce::jlimit (0, (int) themes.size() - 1, currentThemeIndex)];
+    }
 
     DynamicsProcessor lowDynamics, midDynamics, highDynamics;
     BandSettings lowBandSettings, midBandSettings, highBandSettings;
