@@ -1,0 +1,179 @@
+#include "DistortionVisualizer.h"
+
+#include <algorithm>
+
+DistortionVisualizer::DistortionVisualizer (DovrelAudioProcessor& processorToUse,
+                                            std::atomic<float>& negativeLevelToUse,
+                                            std::atomic<float>& positiveLevelToUse, const juce::String& prefixToUse)
+    : processor (processorToUse),
+      negativeLevel (negativeLevelToUse),
+      positiveLevel (positiveLevelToUse),
+      amountAttachment (
+          *processorToUse.apvts.getParameter (prefixToUse + "Dist"),
+          [this] (float value)
+          {
+              handlePosition.y = handleArea.getY() + handleArea.getHeight() * (1.0f - value);
+              repaint();
+          },
+          nullptr),
+      driveAttachment (
+          *processorToUse.apvts.getParameter (prefixToUse + "Drive"),
+          [this] (float value)
+          {
+              handlePosition.x = handleArea.getX() + handleArea.getWidth() * value;
+              repaint();
+          },
+          nullptr),
+      prefix (prefixToUse),
+      amountValue (processorToUse.apvts.getRawParameterValue (prefix + "Dist")),
+      driveValue (processorToUse.apvts.getRawParameterValue (prefix + "Drive")),
+      typeValue (processorToUse.apvts.getRawParameterValue (prefix + "Type")),
+      gainValue (processorToUse.apvts.getRawParameterValue (prefix + "Gain"))
+{
+}
+
+void DistortionVisualizer::resized()
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto s = std::min (w, h);
+
+    curveStroke.setStrokeThickness (0.85f * s / 30.0f);
+    borderThickness = s / 30.0f;
+    cornerSize = s / 13.0f;
+
+    const auto plotSize = std::max (0.0f, s - s / 30.0f);
+    plotArea = {(w - s) / 2.0f + s / 60.0f, (h - s) / 2.0f + s / 60.0f, plotSize, plotSize};
+    handleArea = plotArea.reduced (1.55f * s / 30.0f);
+
+    // One point per pixel of plot width; a plot of size 0 gives an infinite step
+    // and so a single point.
+    curveStep = 2.0f / plotSize;
+    curvePath.preallocateSpace (3 * ((int) plotSize + 3));
+
+    amountAttachment.sendInitialUpdate();
+    driveAttachment.sendInitialUpdate();
+}
+
+void DistortionVisualizer::paint (juce::Graphics& g)
+{
+    const auto background = processor.currentTheme().background;
+    const auto text = processor.currentTheme().text;
+    const auto dimmed = processor.currentTheme().dimmed;
+    const auto accent = processor.currentTheme().accent;
+
+    const auto plotX = plotArea.getX();
+    const auto plotY = plotArea.getY();
+    const auto plotSize = plotArea.getWidth();
+
+    // How far the stage's input currently swings to either side.
+    const auto levelToX = [plotX, plotSize] (float level) { return plotX + plotSize * (level + 1.0f) / 2.0f; };
+    const auto negativeX = levelToX (negativeLevel.load());
+    const auto positiveX = levelToX (positiveLevel.load());
+
+    g.setColour (text);
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::min (negativeX, positiveX), plotY,
+                                                            std::max (negativeX, positiveX), plotY + plotSize));
+
+    // The same derivation the audio path makes once per block, on the raw parameter values.
+    settings.amount = amountValue->load();
+    settings.drive = driveValue->load();
+    settings.type = typeValue->load();
+    settings.gain = gainValue->load();
+    stage.update();
+
+    const auto curvePoint = [&] (float x)
+    {
+        const auto y = stage.processSample (x, 1.0f);
+        return juce::Point<float> (plotX + (x + 1.0f) * plotSize / 2.0f,
+                                   plotY + plotSize - (y + 1.0f) * plotSize / 2.0f);
+    };
+
+    curvePath.clear();
+    auto x = -1.0f;
+    curvePath.startNewSubPath (curvePoint (x));
+
+    for (x += curveStep; x <= 1.0f; x += curveStep)
+        curvePath.lineTo (curvePoint (x));
+
+    g.setColour (dimmed);
+    g.strokePath (curvePath, curveStroke);
+
+    // The handle: a diamond with a soft shadow below it.
+    const auto handleSize = handleArea.getHeight() / 11.0f;
+    const auto hx = handlePosition.x;
+    const auto hy = handlePosition.y;
+    const auto rotation = juce::AffineTransform::rotation (juce::MathConstants<float>::pi / 4.0f, hx, hy);
+
+    juce::Path shadow;
+    shadow.addRoundedRectangle (hx - handleSize / 2.0f - handleSize / 8.0f, hy - handleSize / 2.0f - handleSize / 8.0f,
+                                std::max (0.0f, handleSize + handleSize / 4.0f),
+                                std::max (0.0f, handleSize + handleSize / 4.0f), 0.3f * handleSize);
+    g.setColour (text.withAlpha ((juce::uint8) 0x33));
+    g.fillPath (shadow, rotation.translated (0.0f, handleSize / 8.0f));
+
+    juce::Path body;
+    body.addRoundedRectangle (hx - handleSize / 2.0f, hy - handleSize / 2.0f, handleSize, handleSize,
+                              handleSize / 4.0f);
+    g.setColour (accent);
+    g.fillPath (body, rotation);
+    g.setColour (text);
+    g.strokePath (body, {handleSize / 4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded}, rotation);
+
+    g.setColour (background);
+    g.drawRect (getLocalBounds().toFloat(), borderThickness);
+    g.setColour (text);
+    g.drawRoundedRectangle (plotArea, cornerSize, borderThickness);
+}
+
+void DistortionVisualizer::mouseDown (const juce::MouseEvent& e)
+{
+    const auto position = e.getPosition().toFloat();
+
+    if (!handleArea.contains (position))
+        return;
+
+    amountAttachment.beginGesture();
+    driveAttachment.beginGesture();
+    dragging = true;
+    moveHandleTo (position);
+}
+
+void DistortionVisualizer::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragging)
+        moveHandleTo (e.getPosition().toFloat());
+}
+
+void DistortionVisualizer::mouseUp (const juce::MouseEvent&)
+{
+    if (!dragging)
+        return;
+
+    dragging = false;
+    amountAttachment.endGesture();
+    driveAttachment.endGesture();
+}
+
+void DistortionVisualizer::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (!handleArea.contains (e.getPosition().toFloat()))
+        return;
+
+    // Each reset is a gesture of its own so that hosts record it.
+    driveAttachment.setValueAsCompleteGesture (0.0f);
+    amountAttachment.setValueAsCompleteGesture (0.0f);
+}
+
+void DistortionVisualizer::moveHandleTo (juce::Point<float> position)
+{
+    // The area can only have become empty by a resize in the middle of a drag.
+    if (handleArea.isEmpty())
+        return;
+
+    handlePosition = handleArea.getConstrainedPoint (position);
+
+    driveAttachment.setValueAsPartOfGesture ((handlePosition.x - handleArea.getX()) / handleArea.getWidth());
+    amountAttachment.setValueAsPartOfGesture (1.0f - (handlePosition.y - handleArea.getY()) / handleArea.getHeight());
+    repaint();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ThreeOptionToggle.h"
+#include "include_OV_Components.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+class DovrelAudioProcessor;
+
+/** The "1x" / "2x" / "8x" switch of the oversampling mode: three toggle buttons
+    joined into one pill, of which exactly the current mode's is on. */
+class OversampleButtons : public juce::Component
+{
+public:
+    explicit OversampleButtons (DovrelAudioProcessor& processorToUse);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    DovrelAudioProcessor& processor;
+    ThreeOptionToggle look;
+
+private:
+    juce::ToggleButton oneTimesButton, twoTimesButton, eightTimesButton;
+    std::vector<juce::ToggleButton*> buttons;
+    OV::MultiButtonIntegerAttach attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OversampleButtons)
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class DovrelAudioProcessor;
+
+/** Draws a toggle button as a two-part "Pre" / "Post" switch; on selects "Pre". */
+class PrePostToggleLook : public juce::LookAndFeel_V4
+{
+public:
+    explicit PrePostToggleLook (DovrelAudioProcessor& processorToUse);
+
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
+
+    DovrelAudioProcessor& processor;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrePostToggleLook)
+};

@@ -1,0 +1,25 @@
+#include "TextSlidersLook.h"
+
+#include "PluginProcessor.h"
+
+TextSlidersLook::TextSlidersLook (DovrelAudioProcessor& processorToUse) : processor (processorToUse) {}
+
+void TextSlidersLook::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float,
+                                        juce::Slider& slider)
+{
+    const auto width = (float) slider.getWidth();
+    const auto height = (float) slider.getHeight();
+
+    g.setFont (juce::Font (OV::getFontDaysOne (height / 1.3f)));
+    g.setColour (processor.currentTheme().text);
+
+    const auto labelWidth = juce::jmin (width, width / labelWidthDivisor);
+    g.drawText (slider.getName() + ":", juce::Rectangle<float> (0.0f, 0.0f, labelWidth, height),
+                juce::Justification::centredLeft, true);
+
+    // A slider not (yet) named after a parameter shows its label only.
+    if (auto* parameter = processor.apvts.getParameter (slider.getComponentID()))
+        g.drawText (parameter->getText (parameter->getValue(), 128),
+                    juce::Rectangle<float> (labelWidth, 0.0f, width - labelWidth, height), juce::Justification::centred,
+                    true);
+}

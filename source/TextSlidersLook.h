@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class DovrelAudioProcessor;
+
+/** Draws a slider as two texts: its name as a label, then its parameter's value.
+    The slider's component ID is the ID of the parameter it controls. */
+class TextSlidersLook : public juce::LookAndFeel_V4
+{
+public:
+    explicit TextSlidersLook (DovrelAudioProcessor& processorToUse);
+
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    DovrelAudioProcessor& processor;
+
+    /** The label takes this fraction of the slider's width (at most all of it). */
+    float labelWidthDivisor = 3.1f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextSlidersLook)
+};
