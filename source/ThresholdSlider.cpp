@@ -1,0 +1,337 @@
+#include "ThresholdSlider.h"
+
+#include "PathData/DovrelPathData.h"
+
+#include <cmath>
+
+namespace
+{
+double clampToUnit (double value)
+{
+    return juce::jlimit (0.0, 1.0, value);
+}
+
+// The parameters store threshold values as floats on a fine grid and hand the
+// rounded value back to the slider. A linked value that is set again whenever it
+// differs by that rounding would write the parameter, be rounded, differ again and so
+// on for ever; values this close count as already in place.
+constexpr double sameValueTolerance = 1.0e-6;
+
+void setMinValueIfMoved (juce::Slider& slider, double value, bool allowNudgingOfOtherValue)
+{
+    if (std::abs (slider.getMinValue() - value) > sameValueTolerance)
+        slider.setMinValue (value, juce::sendNotification, allowNudgingOfOtherValue);
+}
+
+void setMaxValueIfMoved (juce::Slider& slider, double value, bool allowNudgingOfOtherValue)
+{
+    if (std::abs (slider.getMaxValue() - value) > sameValueTolerance)
+        slider.setMaxValue (value, juce::sendNotification, allowNudgingOfOtherValue);
+}
+
+juce::RangedAudioParameter& parameterOf (DovrelAudioProcessor& processor, const juce::String& id)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    jassert (parameter != nullptr); // the band IDs are fixed by the parameter layout
+    return *parameter;
+}
+
+double defaultValueOf (DovrelAudioProcessor& processor, const juce::String& id)
+{
+    auto& parameter = parameterOf (processor, id);
+    return parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
+} // namespace
+
+//==============================================================================
+ThresholdSlider::BandGainSlidersLook::BandGainSlidersLook (DovrelAudioProcessor& processorToUse,
+                                                           std::function<float()> cornerSizeSource,
+                                                           const juce::String& bandName)
+    : processor (processorToUse), getCornerSize (std::move (cornerSizeSource)), gainId ("gain" + bandName)
+{
+}
+
+juce::String ThresholdSlider::BandGainSlidersLook::withoutUnit (const juce::String& parameterText)
+{
+    return parameterText.dropLastCharacters (3);
+}
+
+juce::String ThresholdSlider::BandGainSlidersLook::getGainText() const
+{
+    const auto& parameter = parameterOf (processor, gainId);
+    return withoutUnit (parameter.getText (parameter.getValue(), 128));
+}
+
+void ThresholdSlider::BandGainSlidersLook::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float,
+                                                             juce::Slider& slider)
+{
+    const auto& theme = processor.currentTheme();
+    const auto area = slider.getLocalBounds();
+
+    g.setColour (theme.background.withAlpha ((juce::uint8) 0xbf));
+    g.fillRoundedRectangle (area.toFloat(), getCornerSize());
+
+    g.setFont (OV::getFontDaysOne ((float) area.getHeight() / 13.0f));
+    g.setColour (theme.text);
+    g.drawText (getGainText(), area, juce::Justification::centred, true);
+}
+
+//==============================================================================
+ThresholdSlider::ExpansionButtonLook::ExpansionButtonLook (DovrelAudioProcessor& processorToUse)
+    : processor (processorToUse)
+{
+}
+
+void ThresholdSlider::ExpansionButtonLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
+{
+    juce::Path icon;
+
+    if (button.getToggleState())
+        icon.loadPathFromData (expansionPathData, sizeof (expansionPathData));
+    else
+        icon.loadPathFromData (compressionPathData, sizeof (compressionPathData));
+
+    const auto area = button.getLocalBounds().toFloat();
+
+    if (icon.isEmpty() || area.isEmpty())
+        return;
+
+    icon.applyTransform (icon.getTransformToScaleToFit (area, true));
+    g.setColour (processor.currentTheme().text);
+    g.fillPath (icon);
+}
+
+//==============================================================================
+ThresholdSlider::ThresholdSlider (DovrelAudioProcessor& processorToUse, const juce::String& bandName,
+                                  DovrelAudioProcessor::DynamicsVisualizerData& bandVisualizerData,
+                                  juce::Slider& firstOtherThresholdSlider, juce::Slider& secondOtherThresholdSlider)
+    : processor (processorToUse),
+      visualizerData (bandVisualizerData),
+      inputMeter ([this] { return OV::PeakValueMeter::takePeakFromDecibels (visualizerData.inputLevel); }),
+      outputMeter ([this] { return OV::PeakValueMeter::takePeakFromDecibels (visualizerData.outputLevel); }),
+      bottomId ("thresholdBottom" + bandName),
+      topId ("thresholdTop" + bandName),
+      gainId ("gain" + bandName),
+      thresholdLook (processorToUse),
+      otherThresholdSliders{&firstOtherThresholdSlider, &secondOtherThresholdSlider},
+      thresholdAttachment (processorToUse.apvts, bottomId, topId, thresholdSlider),
+      expansionButtonLook (processorToUse),
+      bandGainLook (
+          processorToUse, [this] { return thresholdLook.cornerSize; }, bandName)
+{
+    // Plain absolute dragging: no modifier may switch the lines into velocity mode,
+    // because the modifiers belong to the band linking.
+    thresholdSlider.setVelocityModeParameters (1.0, 1, 0.0, false, juce::ModifierKeys::ctrlAltCommandModifiers);
+    thresholdSlider.addListener (this);
+
+    bandNameLabel.setText (bandName, juce::dontSendNotification);
+    bandNameLabel.setColour (juce::Label::textColourId, processor.currentTheme().text);
+    bandNameLabel.setJustificationType (juce::Justification::centred);
+    bandNameLabel.setBorderSize ({});
+
+    auto& state = processor.apvts;
+    expansionAttachment = std::make_unique<ButtonAttachment> (state, "expansion" + bandName, expansionButton);
+    soloAttachment = std::make_unique<ButtonAttachment> (state, "solo" + bandName, soloButton);
+    bypassAttachment = std::make_unique<ButtonAttachment> (state, "bypass" + bandName, bypassButton);
+
+    expansionButton.setLookAndFeel (&expansionButtonLook);
+    soloButton.setLookAndFeel (&soloLook);
+    bypassButton.setLookAndFeel (&bypassLook);
+    thresholdSlider.setLookAndFeel (&thresholdLook);
+
+    addAndMakeVisible (inputMeter);
+    addAndMakeVisible (outputMeter);
+    addAndMakeVisible (thresholdSlider);
+    addAndMakeVisible (bandNameLabel);
+    addAndMakeVisible (expansionButton);
+    addAndMakeVisible (soloButton);
+    addAndMakeVisible (bypassButton);
+
+    gainSlider.setLookAndFeel (&bandGainLook);
+    gainSlider.setMouseDragSensitivity (1000);
+    gainAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, gainId, gainSlider);
+    addChildComponent (gainSlider);
+    gainSlider.setInterceptsMouseClicks (false, false);
+
+    // Double-clicks land on the children; listening to them all lets this catch them.
+    addMouseListener (this, true);
+}
+
+ThresholdSlider::~ThresholdSlider()
+{
+    removeMouseListener (this);
+    thresholdSlider.removeListener (this);
+
+    for (auto* child :
+         {(juce::Component*) &thresholdSlider, (juce::Component*) &gainSlider, (juce::Component*) &expansionButton,
+          (juce::Component*) &soloButton, (juce::Component*) &bypassButton})
+        child->setLookAndFeel (nullptr);
+}
+
+void ThresholdSlider::paint (juce::Graphics& g)
+{
+    const auto& theme = processor.currentTheme();
+
+    g.setColour (theme.text);
+    g.fillRoundedRectangle (mainArea.toFloat(), thresholdLook.cornerSize);
+
+    for (auto* look : {&soloLook, &bypassLook})
+    {
+        look->offColour = theme.dimmed;
+        look->onColour = theme.text;
+    }
+
+    bandNameLabel.setColour (juce::Label::textColourId, theme.text);
+    inputMeter.colour = theme.background;
+    outputMeter.colour = theme.accent;
+}
+
+void ThresholdSlider::paintOverChildren (juce::Graphics& g)
+{
+    if (bandActive)
+        return;
+
+    // The lowest 3 % stays clear so that neighbouring washed bands remain apart.
+    g.setColour (processor.currentTheme().background.withAlpha ((juce::uint8) 0x99));
+    g.fillRect (0, 0, getWidth(), juce::jmax (0, (int) ((float) getHeight() * 0.97f)));
+}
+
+void ThresholdSlider::resized()
+{
+    const auto height = getHeight();
+    auto area = juce::Rectangle<int> (0, 0, getWidth() - getWidth() / 3, height);
+
+    const auto nameHeight = (int) ((float) height * 0.125f);
+    area.removeFromBottom (nameHeight);
+    bandNameLabel.setBounds (0, height - nameHeight - nameHeight / 15, area.getWidth(), nameHeight);
+    bandNameLabel.setFont (OV::getFontDaysOne ((float) nameHeight / 1.8f));
+
+    const auto rowHeight = area.getHeight() / 12;
+    auto row = area.removeFromTop (rowHeight);
+    const auto letterWidth = (int) ((float) row.getWidth() / 2.85f);
+    soloButton.setBounds (row.removeFromLeft (letterWidth));
+    bypassButton.setBounds (row.removeFromLeft (letterWidth));
+
+    const auto iconMargin = (int) ((float) row.getHeight() / 3.4f);
+    const auto iconHeight = row.getHeight() - 2 * iconMargin;
+    expansionButton.setBounds (row.getX(), iconMargin - iconHeight / 12, row.getWidth(), iconHeight);
+
+    soloLook.font = OV::getFontDaysOne ((float) rowHeight / 1.4f);
+    bypassLook.font = OV::getFontDaysOne ((float) rowHeight / 1.4f);
+
+    mainArea = area;
+    thresholdSlider.setBounds (mainArea);
+    gainSlider.setBounds (mainArea);
+
+    const auto centre = mainArea.getX() + mainArea.getWidth() / 2;
+    const auto gap = mainArea.getWidth() / 15;
+    const auto meterWidth = (int) ((float) mainArea.getWidth() / 3.7f);
+    inputMeter.setBounds (centre - gap - meterWidth, mainArea.getY(), meterWidth, mainArea.getHeight());
+    outputMeter.setBounds (centre + gap, mainArea.getY(), meterWidth, mainArea.getHeight());
+}
+
+void ThresholdSlider::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != &thresholdSlider)
+        return;
+
+    const auto bottom = defaultValueOf (processor, bottomId);
+    const auto top = defaultValueOf (processor, topId);
+
+    // Neither value may push the other, so the one that would collide with the
+    // current other value goes second: both defaults land whatever the lines showed.
+    if (bottom > thresholdSlider.getMaxValue())
+    {
+        thresholdSlider.setMaxValue (top, juce::sendNotificationAsync, false);
+        thresholdSlider.setMinValue (bottom, juce::sendNotificationAsync, false);
+    }
+    else
+    {
+        thresholdSlider.setMinValue (bottom, juce::sendNotificationAsync, false);
+        thresholdSlider.setMaxValue (top, juce::sendNotificationAsync, false);
+    }
+}
+
+void ThresholdSlider::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider != &thresholdSlider)
+        return;
+
+    auto low = thresholdSlider.getMinValue();
+    auto high = thresholdSlider.getMaxValue();
+    const auto dragged = thresholdSlider.getThumbBeingDragged();
+
+    auto lowMoved = dragged == 1;
+    auto highMoved = dragged == 2;
+
+    if (thresholdsLinked)
+    {
+        if (dragged == 2)
+        {
+            low = clampToUnit (high - linkedGap);
+            setMinValueIfMoved (thresholdSlider, low, false);
+            lowMoved = true;
+        }
+        else if (dragged == 1)
+        {
+            high = clampToUnit (low + linkedGap);
+            setMaxValueIfMoved (thresholdSlider, high, false);
+            highMoved = true;
+        }
+    }
+
+    if (!equalThresholdsLinked)
+        return;
+
+    // The other bands' sliders move through their own attachments, so the host
+    // hears about every threshold that changes.
+    for (size_t i = 0; i < otherThresholdSliders.size(); ++i)
+    {
+        if (lowMoved)
+            setMinValueIfMoved (*otherThresholdSliders[i], clampToUnit (low + otherMinOffsets[i]), true);
+
+        if (highMoved)
+            setMaxValueIfMoved (*otherThresholdSliders[i], clampToUnit (high + otherMaxOffsets[i]), true);
+    }
+}
+
+void ThresholdSlider::updateFrameRate (int framesPerSecond)
+{
+    inputMeter.setFrameRate (framesPerSecond);
+    outputMeter.setFrameRate (framesPerSecond);
+}
+
+void ThresholdSlider::updateMeters()
+{
+    inputMeter.update();
+    outputMeter.update();
+}
+
+void ThresholdSlider::setBandGainMode (bool shouldShowGain)
+{
+    thresholdSlider.setEnabled (!shouldShowGain);
+    gainSlider.setVisible (shouldShowGain);
+    gainSlider.setInterceptsMouseClicks (shouldShowGain, shouldShowGain);
+}
+
+void ThresholdSlider::setThresholdsLinked (bool shouldLink)
+{
+    if (shouldLink && !thresholdsLinked)
+        linkedGap = thresholdSlider.getMaxValue() - thresholdSlider.getMinValue();
+
+    thresholdsLinked = shouldLink;
+}
+
+void ThresholdSlider::toggleEqualThresholdsLink (bool on)
+{
+    equalThresholdsLinked = on;
+
+    if (!on)
+        return;
+
+    for (size_t i = 0; i < otherThresholdSliders.size(); ++i)
+    {
+        otherMaxOffsets[i] = otherThresholdSliders[i]->getMaxValue() - thresholdSlider.getMaxValue();
+        otherMinOffsets[i] = otherThresholdSliders[i]->getMinValue() - thresholdSlider.getMinValue();
+    }
+}
