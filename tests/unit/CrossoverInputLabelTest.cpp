@@ -3,31 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "HostRecorder.h"
+
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
-/** Records what the host hears from one parameter: gesture edges and value changes. */
-struct HostRecorder : private juce::AudioProcessorParameter::Listener
-{
-    explicit HostRecorder (juce::AudioProcessorParameter& parameterToWatch) : parameter (parameterToWatch)
-    {
-        parameter.addListener (this);
-    }
-
-    ~HostRecorder() override { parameter.removeListener (this); }
-
-    std::vector<std::string> events;
-
-private:
-    void parameterValueChanged (int, float) override { events.push_back ("value"); }
-    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
-
-    juce::AudioProcessorParameter& parameter;
-};
-
 juce::Label& labelOf (CrossoverInputLabel& field)
 {
     auto* label = dynamic_cast<juce::Label*> (field.getChildComponent (0));

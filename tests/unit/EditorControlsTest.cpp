@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "HostRecorder.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,25 +19,6 @@ namespace
 {
 constexpr int defaultTheme = 0;
 constexpr int lightTheme = 8;
-
-/** Records what the host hears from one parameter: gesture edges and value changes. */
-struct HostRecorder : private juce::AudioProcessorParameter::Listener
-{
-    explicit HostRecorder (juce::AudioProcessorParameter& parameterToWatch) : parameter (parameterToWatch)
-    {
-        parameter.addListener (this);
-    }
-
-    ~HostRecorder() override { parameter.removeListener (this); }
-
-    std::vector<std::string> events;
-
-private:
-    void parameterValueChanged (int, float) override { events.push_back ("value"); }
-    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
-
-    juce::AudioProcessorParameter& parameter;
-};
 
 /** A host setting a parameter, delivered on the message thread. */
 void setFromHost (juce::RangedAudioParameter& parameter, float value)
