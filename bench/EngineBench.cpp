@@ -62,15 +62,23 @@ void BM_Engine (benchmark::State& state)
 void BM_EngineWorstBlockLinearPhase (benchmark::State& state)
 {
     Engine engine ((int) state.range (0), true, 3);
-    double worstMicroseconds = 0.0;
 
-    for (auto _ : state)
+    // The first block after preparation designs the filters and touches every buffer for
+    // the first time; it is reported on its own, the steady worst case separately.
+    const auto timeOneBlock = [&engine]
     {
         const auto start = std::chrono::steady_clock::now();
         engine.processOneBlock();
-        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-        worstMicroseconds = std::max (worstMicroseconds, elapsed.count());
-    }
+        return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+    };
+    state.counters["first_block_us"] = timeOneBlock();
+    for (int block = 0; block < 16; ++block)
+        engine.processOneBlock();
+
+    double worstMicroseconds = 0.0;
+
+    for (auto _ : state)
+        worstMicroseconds = std::max (worstMicroseconds, timeOneBlock());
 
     state.counters["worst_block_us"] = worstMicroseconds;
     state.counters["block_budget_us"] = 1.0e6 * blockSize / sampleRate;
