@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
+
 #include "include_OV_Components.h"
 
 namespace
@@ -21,19 +23,6 @@ int countColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
         for (int x = area.getX(); x < area.getRight(); ++x)
             count += sameColour (image.getPixelAt (x, y), colour) ? 1 : 0;
     return count;
-}
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 juce::Image paint (juce::Component& component)

@@ -4,36 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
+
 #include <array>
 #include <memory>
 
 namespace
 {
 using Rect = juce::Rectangle<int>;
-
-juce::File picturesFolder()
-{
-    // The test binary lives somewhere below the build folder, which holds CMakeCache.txt.
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-    while (!folder.getChildFile ("CMakeCache.txt").existsAsFile() && folder.getParentDirectory() != folder)
-        folder = folder.getParentDirectory();
-
-    return folder.getChildFile ("pictures");
-}
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 
 juce::String labelOf (OV::ArcSlider& knob)
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -89,16 +91,6 @@ float pureCurveOutput (const DistortionFunction& curve, float drive, float gain,
     return std::pow (10.0f, 24.0f * gain / 20.0f) * compensation * valueAt (curve, driveFactor * x);
 }
 
-juce::File picturesFolder()
-{
-    // The test binary lives somewhere below the build folder, which holds CMakeCache.txt.
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-    while (!folder.getChildFile ("CMakeCache.txt").existsAsFile() && folder.getParentDirectory() != folder)
-        folder = folder.getParentDirectory();
-
-    return folder.getChildFile ("pictures");
-}
 } // namespace
 
 class DistortionVisualizerTest : public ::testing::Test
