@@ -153,8 +153,9 @@ void DovrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     hostSampleRate = (float) sampleRate;
 
-    checkAndUpdateOversampler ((int) parameters.oversampleMode->load());
-    prepareRateDependentProcessing (numChannels);
+    // A rate change has already re-prepared everything; otherwise the channel count may have changed.
+    if (! checkAndUpdateOversampler ((int) parameters.oversampleMode->load()))
+        prepareRateDependentProcessing (numChannels);
     crossoverLatency = splitter.latencySamples;
 
     bandSamples.assign ((size_t) numChannels, std::vector<float> (3, 0.0f));
@@ -162,11 +163,10 @@ void DovrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     for (auto& follower : noiseFollowers)
         follower.prepare (hostSampleRate, 0.0f, 2.0f, true, true);
 
-    oversamplingLatency = oversamplingLatencyFor ((int) apvts.getRawParameterValue (ParameterIDs::oversampleMode)->load());
-    linearPhaseLatency = linearPhaseLatencyFor (isOn (ParameterIDs::linearPhase),
-                                                (int) apvts.getRawParameterValue (ParameterIDs::numBands)->load(),
-                                                isOn (ParameterIDs::bypassLow) && isOn (ParameterIDs::bypassMid)
-                                                    && isOn (ParameterIDs::bypassHigh));
+    oversamplingLatency = oversamplingLatencyFor ((int) parameters.oversampleMode->load());
+    linearPhaseLatency = linearPhaseLatencyFor (switchOn (parameters.linearPhase), (int) parameters.numBands->load(),
+                                                switchOn (parameters.bypass[0]) && switchOn (parameters.bypass[1])
+                                                    && switchOn (parameters.bypass[2]));
     reportLatency();
 
     dryDelayLines.resize ((size_t) numChannels);
@@ -177,7 +177,7 @@ void DovrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     hasBeenPrepared = true;
 }
 
-void DovrelAudioProcessor::checkAndUpdateOversampler (int oversampleMode)
+bool DovrelAudioProcessor::checkAndUpdateOversampler (int oversampleMode)
 {
     if (oversampleMode == 1)
     {
@@ -198,10 +198,11 @@ void DovrelAudioProcessor::checkAndUpdateOversampler (int oversampleMode)
     const auto rate = (float) oversamplingFactor * hostSampleRate;
 
     if (rate == processingSampleRate)
-        return;
+        return false;
 
     processingSampleRate = rate;
     prepareRateDependentProcessing (numOutputChannels());
+    return true;
 }
 
 void DovrelAudioProcessor::prepareRateDependentProcessing (int numChannels)

@@ -62,8 +62,9 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** Selects the oversampler for a mode (1 = 2x, 2 = 8x, anything else = none) and
-        re-prepares the rate-dependent processing when the processing rate changes. */
-    void checkAndUpdateOversampler (int oversampleMode);
+        re-prepares the rate-dependent processing when the processing rate changes.
+        Returns whether it re-prepared. */
+    bool checkAndUpdateOversampler (int oversampleMode);
 
     /** True when this band is bypassed and both other bands are bypassed too. */
     bool areAllBandsBypassed (bool thisBandBypassed, const juce::String& otherBandA, const juce::String& otherBandB) const;
