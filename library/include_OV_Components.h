@@ -21,6 +21,7 @@
 #include "Looks/SimpleButtonLook.h"
 #include "Looks/SimpleDropdownLook.h"
 #include "Looks/SimplePathButtonLook.h"
+#include "Presets/PresetSelector.h"
 #include "Components/FrameRateScaledValue.h"
 #include "Components/OverlayPanel.h"
 #include "Components/ArcSlider.h"

@@ -8,7 +8,7 @@ packages=(
     juce-modules-source lv2-dev
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth twm
+    xvfb xauth twm x11-utils
 )
 
 missing=()

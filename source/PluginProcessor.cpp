@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
+
 #include "ParameterIDs.h"
 
 namespace
@@ -509,7 +511,7 @@ bool DovrelAudioProcessor::acceptsMidi() const { return false; }
 bool DovrelAudioProcessor::producesMidi() const { return false; }
 bool DovrelAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* DovrelAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* DovrelAudioProcessor::createEditor() { return new DovrelAudioProcessorEditor (*this); }
 bool DovrelAudioProcessor::hasEditor() const { return true; }
 
 int DovrelAudioProcessor::getNumPrograms() { return 1; }

@@ -222,6 +222,8 @@ void ThresholdSlider::resized()
     mainArea = area;
     thresholdSlider.setBounds (mainArea);
     gainSlider.setBounds (mainArea);
+    // paint() rounds the scale with the look's corner before the slider first draws.
+    thresholdLook.cornerSize = (float) mainArea.getWidth() / 7.0f;
 
     const auto centre = mainArea.getX() + mainArea.getWidth() / 2;
     const auto gap = mainArea.getWidth() / 15;

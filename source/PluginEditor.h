@@ -1,0 +1,138 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include "CrossoverInputLabel.h"
+#include "DistortionSection.h"
+#include "OversampleButtons.h"
+#include "PrePostToggleLook.h"
+#include "SettingsPanel.h"
+#include "TextSlidersLook.h"
+#include "ThresholdSlider.h"
+
+#include <array>
+#include <vector>
+
+/** The plug-in's window. It owns every control, lays them out in proportion to its
+    size, pushes the current theme into its children's looks when it paints, mirrors
+    the band count and the global bypass in its drawing, polls the modifier keys that
+    change how the band displays react to the mouse, and brings the preset bar in line
+    with the processor's saved preset once it sees the processor prepared. */
+class DovrelAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    /** presetsFolder replaces the machine-wide presets folder when it is not juce::File(),
+        so that tests never read or write the real one. */
+    explicit DovrelAudioProcessorEditor (DovrelAudioProcessor& processorToUse, const juce::File& presetsFolder = {});
+    ~DovrelAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** One tick of the editor's refresh: meters, preset resync, frame rate, visualiser,
+        modifier keys. Public so that tests can step it. */
+    void timerCallback() override;
+
+    /** Copies the stored custom colours into the "Custom" theme and repaints; returns
+        them as background, text, dimmed, accent. */
+    std::array<juce::Colour, 4> updateCustomTheme();
+
+    /** Names the slider after its parameter, gives it the text look and binds it. */
+    void setupTextSlider (juce::Slider& slider,
+                          std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+                          const juce::String& parameterID, const juce::String& name);
+
+    int getFrameRate() const noexcept { return frameRate; }
+    int getNumBands() const noexcept { return numBands; }
+    bool getIsBypassed() const noexcept { return isBypassed; }
+
+    /** Where the modifier keys are read from; tests replace it, as they cannot hold keys. */
+    std::function<juce::ModifierKeys()> readModifiers = []
+    { return juce::ComponentPeer::getCurrentModifiersRealtime(); };
+
+    static constexpr float aspectRatio = 1.66f;
+    static constexpr int minimumWidth = 350;
+    static constexpr int maximumWidth = 1500;
+    static constexpr int minimumHeight = 211;
+    static constexpr int defaultWidth = 600;
+    inline static const juce::String hintText{
+        "Shift: Adjust band gains - Cmd: Link band thresholds - Alt: Link all equalent band thresholds"};
+
+    /** The results of the last layout that painting and clicks use. */
+    struct Layout
+    {
+        juce::Rectangle<int> title, presetSelector, settingsButton, bands, lowBand, midBand, highBand;
+        juce::Rectangle<int> distortion, prePostToggle, speed, depth, noise, in, out, mix, oversampling;
+        juce::Rectangle<int> lowCrossover, highCrossover;
+        juce::Rectangle<float> hint, logo;
+        float titleFontHeight = 0.0f, presetFontHeight = 0.0f, dialFontHeight = 0.0f, hintFontHeight = 0.0f;
+    };
+    const Layout& getLayout() const noexcept { return layout; }
+
+    /** The size a window of this width gets: the width kept within the limits, the height
+        from the aspect ratio. */
+    static juce::Point<int> sizeForWidth (int width);
+
+private:
+    DovrelAudioProcessor& processor;
+
+    bool preparedSeen = false;
+    int frameRate = 60;
+    int numBands = 3;
+    bool shiftDown = false, commandDown = false, altDown = false;
+
+public:
+    OV::PreferencesManager preferences;
+
+    ThresholdSlider lowBand, midBand, highBand;
+
+private:
+    juce::ParameterAttachment numBandsAttachment;
+
+public:
+    OV::SimplePathButtonLook settingsButtonLook;
+    juce::TextButton settingsButton;
+    SettingsPanel settingsPanel;
+
+    DistortionSection preDistortionSection, postDistortionSection;
+    PrePostToggleLook prePostToggleLook;
+    juce::ToggleButton prePostToggle;
+
+    OV::ArcSlider speedSlider, depthSlider, noiseSlider;
+    TextSlidersLook textSlidersLook;
+    juce::Slider inSlider, outSlider, mixSlider;
+
+private:
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inAttachment, outAttachment, mixAttachment;
+
+public:
+    CrossoverInputLabel lowCrossoverLabel, highCrossoverLabel;
+    OversampleButtons oversampleButtons;
+    juce::Label titleLabel;
+
+private:
+    juce::Font titleFont;
+
+public:
+    // Held ahead of the preset bar, which keeps a reference to it from its construction on.
+    const std::vector<juce::String> presetParameterIds;
+    OV::PresetSelector presetSelector;
+
+private:
+    juce::ParameterAttachment bypassAllAttachment;
+    bool isBypassed = false;
+
+    Layout layout;
+    juce::Path logoPath; // parsed once; painting only transforms it
+
+    void numBandsChanged (float newValue);
+    void showDistortionSection (bool pre);
+    void updateModifierKeys();
+    void resyncWithProcessor();
+    std::function<void (juce::String&)> makeDialLabel (OV::ArcSlider& slider, const juce::String& parameterID,
+                                                       const juce::String& name);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovrelAudioProcessorEditor)
+};

@@ -1,0 +1,639 @@
+#include <gtest/gtest.h>
+
+#include "ParameterIDs.h"
+#include "PluginProcessor.h"
+#include "ScopedPreferencesHome.h"
+
+#include <utility>
+#include <vector>
+
+// The order in which the file system lists a folder is not sorted and differs between
+// file systems, so expectations about menu order are built from JUCE's own listing of
+// the test folders; they rely only on an unchanged folder being listed the same way twice.
+
+namespace
+{
+std::vector<juce::String> presetParameterIds()
+{
+    namespace ID = ParameterIDs;
+    return {ID::thresholdBottomLow,
+            ID::thresholdTopLow,
+            ID::thresholdBottomMid,
+            ID::thresholdTopMid,
+            ID::thresholdBottomHigh,
+            ID::thresholdTopHigh,
+            ID::expansionLow,
+            ID::expansionMid,
+            ID::expansionHigh,
+            ID::soloLow,
+            ID::soloMid,
+            ID::soloHigh,
+            ID::bypassLow,
+            ID::bypassMid,
+            ID::bypassHigh,
+            ID::preDist,
+            ID::postDist,
+            ID::preDrive,
+            ID::postDrive,
+            ID::preType,
+            ID::postType,
+            ID::preGain,
+            ID::postGain,
+            ID::in,
+            ID::speed,
+            ID::depth,
+            ID::out,
+            ID::mix,
+            ID::gainLow,
+            ID::gainMid,
+            ID::gainHigh,
+            ID::lowBandCutoff,
+            ID::highBandCutoff,
+            ID::oversampleMode,
+            ID::numBands,
+            ID::softerMultibandSlope,
+            ID::linearPhase,
+            ID::noise};
+}
+
+void deliverAsyncMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+/** A fresh folder under the temporary directory, deleted with everything in it. */
+struct TemporaryFolder
+{
+    TemporaryFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("dovrel-presets", {}, false))
+    {
+        folder.createDirectory();
+    }
+
+    ~TemporaryFolder() { folder.deleteRecursively(); }
+
+    juce::File folder;
+};
+
+void writeText (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (text));
+}
+
+void writePreset (const juce::File& file, std::initializer_list<std::pair<const char*, double>> values)
+{
+    juce::XmlElement xml ("xmlToSave");
+    for (const auto& [id, value] : values)
+        xml.setAttribute (id, value);
+
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (xml.writeTo (file));
+}
+
+/** The menu as the user sees it: submenu titles, and the items' texts by ID. */
+struct Menu
+{
+    juce::StringArray folders;
+    std::vector<std::pair<int, juce::String>> items;
+};
+
+Menu readMenu (juce::ComboBox& list)
+{
+    Menu menu;
+    for (juce::PopupMenu::MenuItemIterator top (*list.getRootMenu()); top.next();)
+    {
+        auto& item = top.getItem();
+        if (item.subMenu == nullptr)
+        {
+            menu.items.emplace_back (item.itemID, item.text);
+            continue;
+        }
+
+        menu.folders.add (item.text);
+        for (juce::PopupMenu::MenuItemIterator inner (*item.subMenu); inner.next();)
+            menu.items.emplace_back (inner.getItem().itemID, inner.getItem().text);
+    }
+    return menu;
+}
+
+class PresetSelectorTest : public ::testing::Test
+{
+protected:
+    PresetSelectorTest()
+    {
+        selector.dropdownLook.labelFont = OV::getFontDaysOne (17.0f);
+        selector.setSize (600, 30);
+    }
+
+    juce::File presetFile (const juce::String& relativePath) const { return presetsFolder.getChildFile (relativePath); }
+
+    float raw (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    float defaultOf (const juce::String& id) const
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    }
+
+    void set (const juce::String& id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    int idOf (const juce::File& file) const { return selector.getPresetFiles().indexOf (file) + 2; }
+
+    void select (int itemId)
+    {
+        selector.getPresetList().setSelectedId (itemId, juce::sendNotificationAsync);
+        deliverAsyncMessages();
+    }
+
+    void select (const juce::File& file) { select (idOf (file)); }
+
+    juce::String shownName() { return selector.getPresetList().getTextWhenNothingSelected(); }
+
+    TemporaryFolder temporary;
+    juce::File presetsFolder = temporary.folder.getChildFile ("Presets");
+    DovrelAudioProcessor processor;
+    std::vector<juce::String> ids = presetParameterIds();
+    OV::PresetSelector selector{
+        {}, processor.apvts, ids,          processor.presetName, processor.presetPath, processor.presetId, "1.1.1",
+        {}, "Dovrel VX",     presetsFolder};
+};
+} // namespace
+
+TEST (PresetSelectorFolders, DefaultFolderIsUnderTheMachineWideApplicationData)
+{
+    const auto expected = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+                              .getChildFile ("Application Support/Orvane/Dovrel VX/Presets");
+    EXPECT_EQ (OV::PresetSelector::defaultPresetsFolder ("Dovrel VX"), expected);
+}
+
+TEST (PresetSelectorNames, DisplayNameDropsTheExtensionEvenWhenDoubled)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"/p/A.ovpreset", "A"}, {"/p/x.ovpreset.ovpreset", "x"}, {"/p/Warm.Tape.ovpreset", "Warm.Tape"}};
+
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ (OV::PresetSelector::getPresetDisplayName (juce::File (path)), expected) << path;
+}
+
+TEST_F (PresetSelectorTest, ConstructionCreatesTheUserFolderAndShowsInit)
+{
+    EXPECT_TRUE (selector.getUserFolder().isDirectory());
+    EXPECT_EQ (selector.getUserFolder(), presetsFolder.getChildFile ("User"));
+    EXPECT_EQ (shownName(), "-init-");
+    EXPECT_EQ (selector.getPresetList().getSelectedId(), 0);
+    EXPECT_EQ (selector.getSaveButton().getComponentID(), "Save");
+    EXPECT_EQ (selector.getPreviousButton().getName(), "prevPresetButton");
+    EXPECT_EQ (selector.getNextButton().getName(), "nextPresetButton");
+}
+
+TEST_F (PresetSelectorTest, MenuListsThePresetsOfEverySubfolderWithConsecutiveIds)
+{
+    writePreset (presetFile ("Factory/A.ovpreset"), {});
+    writePreset (presetFile ("Factory/B.ovpreset"), {});
+    writePreset (presetFile ("Factory/Deeper/D.ovpreset"), {});
+    writeText (presetFile ("Factory/readme.txt"), "not a preset");
+    writePreset (presetFile ("User/C.ovpreset"), {});
+    writePreset (presetFile ("Extra/x.ovpreset.ovpreset"), {});
+    writePreset (presetFile (".hidden/H.ovpreset"), {});
+    writePreset (presetFile ("Loose.ovpreset"), {});
+    selector.updatePresetsList();
+
+    Menu expected;
+    expected.items.emplace_back (1, "-init-");
+    int nextId = 2;
+    for (const auto& folder : presetsFolder.findChildFiles (juce::File::findDirectories, false))
+    {
+        expected.folders.add (folder.getFileName());
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
+            if (file.getFileName().contains (".ovpreset"))
+                expected.items.emplace_back (nextId++, OV::PresetSelector::getPresetDisplayName (file));
+    }
+
+    const auto menu = readMenu (selector.getPresetList());
+    EXPECT_EQ (menu.folders, expected.folders);
+    EXPECT_EQ (menu.items, expected.items);
+
+    juce::StringArray names;
+    for (const auto& [id, text] : menu.items)
+        names.add (text);
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({"-init-", "A", "B", "C", "D", "H", "x"}));
+
+    // Loading, saving and resynchronising find files by the same enumeration.
+    const auto files = selector.getPresetFiles();
+    ASSERT_EQ (files.size(), 6);
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ (OV::PresetSelector::getPresetDisplayName (files[i]), menu.items[(size_t) i + 1].second);
+}
+
+TEST_F (PresetSelectorTest, ArrowsStepThroughThePresetsAndWrapPastInit)
+{
+    writePreset (presetFile ("Factory/A.ovpreset"), {});
+    writePreset (presetFile ("Factory/B.ovpreset"), {});
+    writePreset (presetFile ("User/C.ovpreset"), {});
+    selector.updatePresetsList();
+
+    const auto files = selector.getPresetFiles();
+    ASSERT_EQ (files.size(), 3);
+    const int first = 2, last = 4;
+
+    struct Step
+    {
+        int from;
+        bool next;
+        int to;
+    };
+    const std::vector<Step> steps{{last, true, first}, {first, false, last}, {1, false, last},
+                                  {1, true, first},    {3, true, 4},         {3, false, 2}};
+
+    for (const auto& step : steps)
+    {
+        processor.presetId = step.from;
+        (step.next ? selector.getNextButton() : selector.getPreviousButton()).triggerClick();
+        deliverAsyncMessages();
+
+        const auto& file = files[step.to - 2];
+        EXPECT_EQ (processor.presetId, step.to) << step.from << (step.next ? " next" : " previous");
+        EXPECT_EQ (processor.presetName, OV::PresetSelector::getPresetDisplayName (file));
+        EXPECT_EQ (processor.presetPath, file.getFullPathName());
+        EXPECT_EQ (selector.getPresetList().getSelectedId(), 0);
+    }
+}
+
+TEST_F (PresetSelectorTest, WithoutPresetsNextLoadsNothingAndPreviousResetsToInit)
+{
+    set ("mix", 0.3f);
+
+    selector.selectNext();
+    deliverAsyncMessages();
+    EXPECT_EQ (processor.presetId, 1);
+    EXPECT_FLOAT_EQ (raw ("mix"), 0.3f);
+
+    selector.selectPrevious();
+    deliverAsyncMessages();
+    EXPECT_EQ (processor.presetId, 1);
+    EXPECT_EQ (processor.presetName, "-init-");
+    EXPECT_FLOAT_EQ (raw ("mix"), defaultOf ("mix"));
+}
+
+TEST_F (PresetSelectorTest, SelectingAPresetSetsItsValuesDefaultsForMissingOnesAndNeverBypassAll)
+{
+    const auto file = presetFile ("Factory/Partial.ovpreset");
+    writePreset (file, {{"thresholdTopLow", 0.25}, {"numBands", 2.0}, {"preGain", -0.5}, {"bypassAll", 0.0}});
+    selector.updatePresetsList();
+
+    set ("mix", 0.3f);
+    set ("gainLow", 0.5f);
+    set ("oversampleMode", 2.0f);
+    set ("bypassAll", 1.0f);
+
+    select (file);
+
+    EXPECT_FLOAT_EQ (raw ("thresholdTopLow"), 0.25f);
+    EXPECT_FLOAT_EQ (raw ("numBands"), 2.0f);
+    EXPECT_FLOAT_EQ (raw ("preGain"), -0.5f);
+    for (const char* missing : {"mix", "gainLow", "oversampleMode", "thresholdBottomLow", "lowBandCutoff"})
+        EXPECT_FLOAT_EQ (raw (missing), defaultOf (missing)) << missing;
+    EXPECT_FLOAT_EQ (raw ("bypassAll"), 1.0f);
+
+    EXPECT_EQ (processor.presetId, 2);
+    EXPECT_EQ (processor.presetName, "Partial");
+    EXPECT_EQ (processor.presetPath, file.getFullPathName());
+    EXPECT_EQ (selector.getLastLoadedPreset().getDoubleAttribute ("thresholdTopLow"), 0.25);
+    EXPECT_EQ (shownName(), "Partial");
+    EXPECT_EQ (selector.getPresetList().getSelectedId(), 0);
+}
+
+TEST_F (PresetSelectorTest, InitResetsTheListedParametersButNotBypassAll)
+{
+    const auto file = presetFile ("Factory/A.ovpreset");
+    writePreset (file, {{"mix", 0.4}});
+    selector.updatePresetsList();
+    select (file);
+    set ("bypassAll", 1.0f);
+
+    select (1);
+
+    EXPECT_FLOAT_EQ (raw ("mix"), defaultOf ("mix"));
+    EXPECT_FLOAT_EQ (raw ("bypassAll"), 1.0f);
+    EXPECT_EQ (processor.presetId, 1);
+    EXPECT_EQ (processor.presetName, "-init-");
+    EXPECT_EQ (processor.presetPath, "");
+    EXPECT_EQ (selector.getLastLoadedPreset().getNumAttributes(), 0);
+}
+
+TEST_F (PresetSelectorTest, AFileThatDoesNotParseChangesNothing)
+{
+    const auto good = presetFile ("Factory/Good.ovpreset");
+    const auto broken = presetFile ("Factory/Broken.ovpreset");
+    writePreset (good, {{"mix", 0.4}});
+    writeText (broken, "mix=0.9, not XML");
+    selector.updatePresetsList();
+    select (good);
+    set ("gainLow", 0.5f);
+    selector.timerCallback();
+    ASSERT_EQ (processor.presetName, "Good*");
+
+    select (broken);
+
+    EXPECT_FLOAT_EQ (raw ("mix"), 0.4f);
+    EXPECT_FLOAT_EQ (raw ("gainLow"), 0.5f);
+    EXPECT_EQ (processor.presetId, idOf (good));
+    EXPECT_EQ (processor.presetName, "Good*");
+    EXPECT_EQ (processor.presetPath, good.getFullPathName());
+    EXPECT_EQ (selector.getLastLoadedPreset().getDoubleAttribute ("mix"), 0.4);
+}
+
+TEST_F (PresetSelectorTest, StaleSelectionFallsBackToTheFirstFileAfterRebuilding)
+{
+    for (const char* name : {"One", "Two", "Three"})
+        writePreset (presetFile (juce::String ("Factory/") + name + ".ovpreset"), {{"mix", 0.5}});
+    selector.updatePresetsList();
+
+    auto files = selector.getPresetFiles();
+    files[1].deleteFile();
+    files[2].deleteFile();
+    writePreset (files[0], {{"mix", 0.2}});
+
+    select (4);
+
+    EXPECT_EQ (processor.presetId, 2);
+    EXPECT_EQ (processor.presetName, OV::PresetSelector::getPresetDisplayName (files[0]));
+    EXPECT_EQ (processor.presetPath, files[0].getFullPathName());
+    EXPECT_FLOAT_EQ (raw ("mix"), 0.2f);
+    EXPECT_EQ (selector.getPresetList().getNumItems(), 2);
+}
+
+TEST_F (PresetSelectorTest, SavingWritesTheCurrentValuesAndSelectsTheNewFile)
+{
+    writePreset (presetFile ("Factory/A.ovpreset"), {});
+    selector.updatePresetsList();
+    set ("thresholdTopLow", 0.3f);
+    set ("gainMid", -0.55f);
+    set ("numBands", 2.0f);
+    set ("bypassAll", 1.0f);
+
+    juce::File offeredLocation;
+    juce::String offeredPattern;
+    selector.saveDialog = [&] (const juce::File& location, const juce::String& pattern, auto onChosen)
+    {
+        offeredLocation = location;
+        offeredPattern = pattern;
+        onChosen (location.getChildFile ("Mine.ovpreset"));
+    };
+
+    selector.getSaveButton().triggerClick();
+    deliverAsyncMessages();
+
+    const auto saved = selector.getUserFolder().getChildFile ("Mine.ovpreset");
+    EXPECT_EQ (offeredLocation, selector.getUserFolder());
+    EXPECT_EQ (offeredPattern, "*.ovpreset");
+    ASSERT_TRUE (saved.existsAsFile());
+
+    juce::XmlElement expected ("xmlToSave");
+    for (const auto& id : ids)
+        expected.setAttribute (id, (double) raw (id));
+    expected.setAttribute ("preset_name", "Mine");
+    expected.setAttribute ("plugin_version", "1.1.1");
+    const auto text = saved.loadFileAsString();
+    EXPECT_EQ (text, expected.toString());
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+
+    const auto xml = juce::parseXML (saved);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "xmlToSave");
+    ASSERT_EQ (xml->getNumAttributes(), (int) ids.size() + 2);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        EXPECT_EQ (xml->getAttributeName ((int) i), ids[i]);
+        EXPECT_EQ (xml->getAttributeValue ((int) i), juce::var ((double) raw (ids[i])).toString()) << ids[i];
+    }
+    EXPECT_EQ (xml->getAttributeName ((int) ids.size()), "preset_name");
+    EXPECT_EQ (xml->getStringAttribute ("preset_name"), "Mine");
+    EXPECT_EQ (xml->getAttributeName ((int) ids.size() + 1), "plugin_version");
+    EXPECT_EQ (xml->getStringAttribute ("plugin_version"), "1.1.1");
+    EXPECT_FALSE (xml->hasAttribute ("bypassAll"));
+
+    EXPECT_EQ (selector.getPresetList().getNumItems(), 3);
+    EXPECT_EQ (processor.presetId, idOf (saved));
+    EXPECT_EQ (processor.presetName, "Mine");
+    EXPECT_EQ (processor.presetPath, saved.getFullPathName());
+    EXPECT_EQ (selector.getLastLoadedPreset().getDoubleAttribute ("gainMid"), (double) raw ("gainMid"));
+
+    selector.timerCallback();
+    EXPECT_EQ (processor.presetName, "Mine");
+}
+
+TEST_F (PresetSelectorTest, CancelledOrFailedSaveChangesNoPresetField)
+{
+    const auto blocker = temporary.folder.getChildFile ("blocker");
+    writeText (blocker, "a file where a folder would have to be");
+    const auto unwritable = blocker.getChildFile ("Sub/Mine.ovpreset");
+
+    juce::Array<juce::File> failures;
+    selector.onSaveFailed = [&] (const juce::File& file) { failures.add (file); };
+
+    for (const auto& chosen : {juce::File(), unwritable})
+    {
+        selector.saveDialog = [&] (const juce::File&, const juce::String&, auto onChosen) { onChosen (chosen); };
+        selector.save();
+
+        EXPECT_EQ (processor.presetId, 1);
+        EXPECT_EQ (processor.presetName, "-init-");
+        EXPECT_EQ (processor.presetPath, "");
+    }
+
+    EXPECT_EQ (failures, juce::Array<juce::File> ({unwritable}));
+}
+
+TEST (PresetSelectorUnwritableFolder, SavesIntoAFolderOfTheUsers)
+{
+    ScopedPreferencesHome home;
+    TemporaryFolder temporary;
+    // As root every folder is writable; a regular file where the presets folder's
+    // parent should be makes creating the User folder impossible all the same.
+    const auto blocker = temporary.folder.getChildFile ("Orvane");
+    writeText (blocker, "in the way");
+
+    DovrelAudioProcessor processor;
+    const auto ids = presetParameterIds();
+    OV::PresetSelector selector{{},
+                                processor.apvts,
+                                ids,
+                                processor.presetName,
+                                processor.presetPath,
+                                processor.presetId,
+                                "1.1.1",
+                                {},
+                                "Dovrel VX",
+                                blocker.getChildFile ("Dovrel VX/Presets")};
+    ASSERT_FALSE (selector.getUserFolder().isDirectory());
+
+    const auto documents = home.getFolder().getChildFile ("Documents");
+    struct Case
+    {
+        bool documentsExist;
+        juce::File expectedLocation;
+    };
+
+    for (const auto& [documentsExist, expectedLocation] : {Case{false, home.getFolder()}, Case{true, documents}})
+    {
+        if (documentsExist)
+            documents.createDirectory();
+
+        EXPECT_EQ (selector.getSaveLocation(), expectedLocation);
+
+        juce::File offered;
+        selector.saveDialog = [&] (const juce::File& location, const juce::String&, auto onChosen)
+        {
+            offered = location;
+            onChosen (location.getChildFile ("New presets/Mine.ovpreset"));
+        };
+        selector.save();
+
+        EXPECT_EQ (offered, expectedLocation);
+        const auto xml = juce::parseXML (expectedLocation.getChildFile ("New presets/Mine.ovpreset"));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "xmlToSave");
+        EXPECT_EQ (xml->getStringAttribute ("preset_name"), "Mine");
+
+        // Outside the presets folder, so not in the list and nothing is selected.
+        EXPECT_EQ (processor.presetId, 1);
+        EXPECT_EQ (processor.presetPath, "");
+    }
+}
+
+TEST_F (PresetSelectorTest, StarMarksValuesThatMovedFromTheLoadedPreset)
+{
+    const auto file = presetFile ("Factory/P.ovpreset");
+    writePreset (file, {{"thresholdTopLow", 0.25}});
+    selector.updatePresetsList();
+    select (file);
+
+    struct Move
+    {
+        float offset;
+        bool marked;
+    };
+
+    for (const auto& move : {Move{0.01f, true}, Move{-0.01f, true}, Move{0.0005f, false}})
+    {
+        set ("thresholdTopLow", 0.25f + move.offset);
+        selector.timerCallback();
+        EXPECT_EQ (processor.presetName, move.marked ? "P*" : "P") << move.offset;
+        EXPECT_EQ (shownName(), processor.presetName);
+
+        set ("thresholdTopLow", 0.25f);
+        selector.timerCallback();
+        EXPECT_EQ (processor.presetName, "P");
+        EXPECT_EQ (shownName(), "P");
+    }
+
+    // A parameter the file does not mention is compared with its default.
+    set ("mix", 0.5f);
+    selector.timerCallback();
+    EXPECT_EQ (processor.presetName, "P*");
+}
+
+TEST_F (PresetSelectorTest, InitGetsAStarAfterAnyChange)
+{
+    selector.timerCallback();
+    EXPECT_EQ (processor.presetName, "-init-");
+
+    set ("gainHigh", 0.2f);
+    selector.timerCallback();
+    EXPECT_EQ (processor.presetName, "-init-*");
+    EXPECT_EQ (shownName(), "-init-*");
+}
+
+TEST_F (PresetSelectorTest, RunningTimerAddsAndRemovesTheStar)
+{
+    set ("speed", 0.5f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (processor.presetName, "-init-*");
+
+    set ("speed", defaultOf ("speed"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (processor.presetName, "-init-");
+}
+
+TEST_F (PresetSelectorTest, LongNamesAreShortenedToTheListWithoutChangingThePresetName)
+{
+    processor.presetName = "A preset name far too long for a narrow list";
+
+    selector.setSize (120, 30);
+    const auto shortened = shownName();
+    EXPECT_TRUE (shortened.endsWith ("...")) << shortened;
+    EXPECT_TRUE (processor.presetName.startsWith (shortened.dropLastCharacters (3)));
+
+    selector.setSize (1600, 30);
+    EXPECT_EQ (shownName(), processor.presetName);
+}
+
+TEST_F (PresetSelectorTest, LayoutSplitsTheBarByItsDivisors)
+{
+    selector.arrowWidthDivisor = 6.5f;
+    selector.arrowMarginDivisor = 3.4f;
+    selector.arrowOffset = -4.72f;
+    selector.setSize (354, 25);
+
+    // Save: 354 / 6 = 59; list: 295 less 295 / 23 = 12 on each side; arrows: 271 / 6.5 = 41
+    // wide, 25 / 3.4 = 7 down, shifted by -4.
+    EXPECT_EQ (selector.getSaveButton().getBounds(), juce::Rectangle<int> (295, 0, 59, 25));
+    EXPECT_EQ (selector.getPresetList().getBounds(), juce::Rectangle<int> (12, 0, 271, 25));
+    EXPECT_EQ (selector.getPreviousButton().getBounds(), juce::Rectangle<int> (238, 7, 20, 11));
+    EXPECT_EQ (selector.getNextButton().getBounds(), juce::Rectangle<int> (258, 7, 21, 11));
+}
+
+TEST_F (PresetSelectorTest, ResynchronisationFollowsTheSavedFields)
+{
+    const auto a = presetFile ("Factory/A.ovpreset");
+    const auto b = presetFile ("Factory/B.ovpreset");
+    const auto broken = presetFile ("Factory/Broken.ovpreset");
+    writePreset (a, {{"mix", 0.25}});
+    writePreset (b, {{"mix", 0.75}});
+    writeText (broken, "no xml here");
+    selector.updatePresetsList();
+
+    struct Case
+    {
+        const char* what;
+        int id;
+        juce::String name, path;
+        int expectedId;
+        juce::String expectedName;
+        double expectedReferenceMix; // 0 when the reference is empty
+    };
+
+    const std::vector<Case> cases{
+        {"init", 1, "A", a.getFullPathName(), 1, "-init-", 0.0},
+        {"path found", 9, "Old name*", a.getFullPathName(), idOf (a), "A", 0.25},
+        {"path gone", idOf (a), "Gone", presetFile ("Factory/Gone.ovpreset").getFullPathName(), 1, "Gone", 0.0},
+        {"no path, name matches", idOf (a), "A", "", idOf (a), "A", 0.25},
+        {"no path, other name", idOf (a), "B", "", 1, "B", 0.0},
+        {"path of a broken file", 2, "Broken", broken.getFullPathName(), idOf (broken), "Broken", 0.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        select (b); // leaves B's values as the reference, which every case replaces or clears
+        ASSERT_EQ (selector.getLastLoadedPreset().getDoubleAttribute ("mix"), 0.75);
+
+        processor.presetId = c.id;
+        processor.presetName = c.name;
+        processor.presetPath = c.path;
+        selector.resynchroniseWithSavedPreset();
+
+        EXPECT_EQ (processor.presetId, c.expectedId) << c.what;
+        EXPECT_EQ (processor.presetName, c.expectedName) << c.what;
+        EXPECT_EQ (shownName(), c.expectedName) << c.what;
+        EXPECT_EQ (selector.getLastLoadedPreset().getDoubleAttribute ("mix"), c.expectedReferenceMix) << c.what;
+        EXPECT_EQ (selector.getLastLoadedPreset().getNumAttributes() == 0, c.expectedReferenceMix == 0.0) << c.what;
+    }
+}
