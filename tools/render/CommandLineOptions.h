@@ -14,6 +14,7 @@ struct CommandLineOptions
         render,
         makeTestSignal,
         listParameters,
+        listParametersMarkdown,
         help,
         version
     };

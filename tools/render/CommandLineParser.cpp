@@ -94,7 +94,7 @@ juce::Result CommandLineParser::parse (const juce::StringArray& arguments, const
         auto outcome = juce::Result::ok ();
 
         static const juce::StringArray flags{
-            "-h", "--help", "--version", "--list-params", "--make-test-signal", "-c", "--compensate-latency",
+            "-h", "--help", "--version", "--list-params", "--list-params-markdown", "--make-test-signal", "-c", "--compensate-latency",
             "-q", "--quiet"};
 
         if (hasAttached && flags.contains (option))
@@ -106,6 +106,8 @@ juce::Result CommandLineParser::parse (const juce::StringArray& arguments, const
             outcome = chooseMode (Mode::version, option);
         else if (option == "--list-params")
             outcome = chooseMode (Mode::listParameters, option);
+        else if (option == "--list-params-markdown")
+            outcome = chooseMode (Mode::listParametersMarkdown, option);
         else if (option == "--make-test-signal")
             outcome = chooseMode (Mode::makeTestSignal, option);
         else if (option == "-c" || option == "--compensate-latency")
@@ -163,6 +165,7 @@ juce::Result CommandLineParser::parse (const juce::StringArray& arguments, const
     case Mode::help:
     case Mode::version:
     case Mode::listParameters:
+    case Mode::listParametersMarkdown:
         if (!positional.isEmpty ())
             return juce::Result::fail ("unexpected argument \"" + positional[0] + "\"");
         return juce::Result::ok ();
@@ -241,6 +244,8 @@ Options:
   -q, --quiet               Print no summary.
       --list-params         List every parameter with its range, default and
                             display texts.
+      --list-params-markdown
+                            The same as a Markdown table (the README's).
       --make-test-signal    Write a stereo 44.1 kHz test groove (drum hits, a
                             quieter tone and a little noise; 8 seconds unless
                             given, 0.1 to 3600) to <file>, to try the engine on.

@@ -16,7 +16,49 @@ juce::String valuesOf (const juce::RangedAudioParameter& parameter)
 
     return parameter.getText (0.0f, 1024) + " to " + parameter.getText (1.0f, 1024);
 }
+/** What the displayed values are counted in: the text after the number of an end text
+    ("dB", "%", "Hz"), or the kind of a stepped parameter. */
+juce::String unitOf (const juce::RangedAudioParameter& parameter)
+{
+    if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
+        return "switch";
+    if (ParameterSteps::isStepped (parameter))
+        return "choice";
+
+    for (auto end : {0.0f, 1.0f})
+    {
+        const auto text = parameter.getText (end, 1024).trim();
+        const auto lastDigit = text.lastIndexOfAnyOf ("0123456789");
+        if (lastDigit < 0)
+            continue; // "-inf" names no unit
+        const auto unit = text.substring (lastDigit + 1).trim();
+        if (unit.isNotEmpty())
+            return unit == "k" ? "Hz" : unit;
+    }
+    return "-";
+}
 } // namespace
+
+juce::String ParameterListing::markdown (const juce::AudioProcessor& processor)
+{
+    juce::String table;
+    table << "| ID | name | values | default | unit | range of plain values |\n"
+          << "|---|---|---|---|---|---|\n";
+
+    for (auto* each : processor.getParameters ())
+    {
+        const auto* parameter = dynamic_cast<const juce::RangedAudioParameter*> (each);
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange ();
+        table << "| `" << parameter->getParameterID () << "` | " << parameter->getName (1024) << " | "
+              << valuesOf (*parameter) << " | " << parameter->getText (parameter->getDefaultValue (), 1024) << " | "
+              << unitOf (*parameter) << " | " << juce::String (range.start) << " to " << juce::String (range.end)
+              << " |\n";
+    }
+    return table;
+}
 
 juce::String ParameterListing::describe (const juce::AudioProcessor& processor)
 {

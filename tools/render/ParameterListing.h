@@ -8,4 +8,8 @@ class ParameterListing
 {
 public:
     static juce::String describe (const juce::AudioProcessor& processor);
+
+    /** The parameter reference of the README: ID, name, values, default and unit of
+        every parameter, as a Markdown table. */
+    static juce::String markdown (const juce::AudioProcessor& processor);
 };

@@ -50,6 +50,12 @@ int RenderTool::run (const juce::StringArray& arguments, const juce::File& worki
         return success;
     case CommandLineOptions::Mode::listParameters:
         return listParameters ();
+    case CommandLineOptions::Mode::listParametersMarkdown:
+    {
+        DovrelAudioProcessor engine;
+        out << ParameterListing::markdown (engine);
+        return success;
+    }
     case CommandLineOptions::Mode::makeTestSignal:
         return makeTestSignal (options);
     case CommandLineOptions::Mode::render:

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Regenerates what the README shows from a build: the editor's picture, the static
+# level curves and the parameter reference. Usage: scripts/update-docs.sh [build dir]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+
+cmake --build "$build" --target dovrel_tests dovrel-render dovrel-level-curves -j "$(nproc 2>/dev/null || echo 2)"
+
+(cd "$build" && "$root/scripts/with-display.sh" tests/dovrel_tests --gtest_filter='EditorPictureTest.*' >/dev/null)
+cp "$build/pictures/editor-default.png" "$root/docs/editor.png"
+"$build/tools/dovrel-level-curves" "$root/docs/level-curves.png" >/dev/null
+
+table="$(mktemp)"
+trap 'rm -f "$table"' EXIT
+"$build/tools/dovrel-render" --list-params-markdown >"$table"
+python3 - "$root/README.md" "$table" <<'PY'
+import sys
+readme, table = sys.argv[1], open(sys.argv[2]).read()
+text = open(readme).read()
+begin, end = "<!-- parameters:begin -->\n", "<!-- parameters:end -->"
+start = text.index(begin) + len(begin)
+stop = text.index(end)
+open(readme, "w").write(text[:start] + table + text[stop:])
+PY
+echo "updated docs/editor.png, docs/level-curves.png and the README's parameter table"

@@ -1,0 +1,309 @@
+#include "InstanceSmokeCheck.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int channels = 2;
+constexpr int blocksOfAudio = 188; // two seconds
+constexpr juce::int64 settleSamples = 24000;
+
+double decibels (double squares, juce::int64 samples)
+{
+    return juce::Decibels::gainToDecibels (std::sqrt (squares / (double) juce::jmax ((juce::int64) 1, samples)),
+                                           -200.0);
+}
+} // namespace
+
+InstanceSmokeCheck::InstanceSmokeCheck (juce::AudioPluginFormat& formatToUse,
+                                        const juce::PluginDescription& descriptionToUse, SmokeReport& reportToUse)
+    : format (formatToUse),
+      description (descriptionToUse),
+      report (reportToUse),
+      label (descriptionToUse.pluginFormatName)
+{
+}
+
+InstanceSmokeCheck::~InstanceSmokeCheck()
+{
+    for (auto& instance : instances)
+        instance->releaseResources();
+    instances.clear();
+    pumpMessages (50);
+}
+
+void InstanceSmokeCheck::run (int numberOfInstances)
+{
+    if (!load (numberOfInstances))
+        return;
+
+    prepare();
+    auto editors = openEditors();
+    const auto levels = processWhileTheMessageLoopRuns();
+    closeEditors (editors);
+    checkLevels (levels);
+    restoreStates();
+}
+
+InstanceSmokeCheck::Instance InstanceSmokeCheck::create (juce::String& error) const
+{
+    return format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+}
+
+bool InstanceSmokeCheck::load (int count)
+{
+    juce::String error;
+    for (int i = 0; i < count; ++i)
+    {
+        auto instance = create (error);
+        if (instance == nullptr)
+            return report.check (false, label + ": instance " + juce::String (i + 1) + " did not load: " + error);
+        instances.push_back (std::move (instance));
+    }
+    return report.check (true, label + ": " + juce::String (count) + " instances loaded and alive at once");
+}
+
+void InstanceSmokeCheck::prepare()
+{
+    for (auto& instance : instances)
+    {
+        instance->enableAllBuses();
+        instance->prepareToPlay (sampleRate, blockSize);
+    }
+    // Latency changes reach the host asynchronously, as between a DAW's message loop turns.
+    pumpMessages (100);
+}
+
+InstanceSmokeCheck::Editors InstanceSmokeCheck::openEditors()
+{
+    Editors editors;
+    int opened = 0;
+    juce::String sizes;
+
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        auto& instance = *instances[i];
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.hasEditor() ? instance.createEditorIfNeeded()
+                                                                                 : nullptr);
+        // Without an editor of its own a plug-in shows through the host's generic one.
+        if (editor == nullptr || dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()) != nullptr)
+        {
+            report.check (false, label + ": instance " + juce::String (i + 1) + " has no editor of its own");
+            editors.push_back (nullptr);
+            continue;
+        }
+
+        editor->setTopLeftPosition (40 + 30 * (int) i, 40 + 30 * (int) i);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        editors.push_back (std::move (editor));
+    }
+    pumpMessages (500);
+
+    for (auto& editor : editors)
+        if (editor != nullptr && editor->isShowing() && !editor->getLocalBounds().isEmpty())
+        {
+            ++opened;
+            sizes = juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight());
+        }
+
+    report.check (opened == (int) instances.size(), label + ": " + juce::String (opened) + " of " +
+                                                        juce::String ((int) instances.size()) +
+                                                        " editors open on the display at once (" + sizes + ")");
+    return editors;
+}
+
+void InstanceSmokeCheck::closeEditors (Editors& editors)
+{
+    // As a DAW closes a plug-in window: the editor goes while its window still exists.
+    for (auto& editor : editors)
+        editor.reset();
+    pumpMessages (200);
+
+    int closed = 0;
+    for (auto& instance : instances)
+        closed += instance->getActiveEditor() == nullptr ? 1 : 0;
+    report.check (closed == (int) instances.size(), label + ": editors closed while their windows were up");
+}
+
+std::vector<InstanceSmokeCheck::Levels> InstanceSmokeCheck::processWhileTheMessageLoopRuns()
+{
+    std::vector<Levels> levels (instances.size());
+    std::vector<int> latencies;
+    for (auto& instance : instances)
+        latencies.push_back (instance->getLatencySamples());
+
+    std::atomic<bool> finished{false};
+    std::thread audioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (channels, blockSize);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < blocksOfAudio; ++block)
+                for (size_t i = 0; i < instances.size(); ++i)
+                {
+                    const auto start = (juce::int64) block * blockSize;
+                    fillTestSignal (buffer, start);
+                    instances[i]->processBlock (buffer, midi);
+
+                    for (int n = 0; n < blockSize; ++n)
+                    {
+                        const auto index = start + n;
+                        if (index < settleSamples + latencies[i])
+                            continue;
+                        for (int c = 0; c < channels; ++c)
+                        {
+                            const auto out = (double) buffer.getSample (c, n);
+                            const auto in = (double) testSignal (c, index - latencies[i]);
+                            levels[i].finite = levels[i].finite && std::isfinite (out);
+                            levels[i].outputSquares += out * out;
+                            levels[i].inputSquares += in * in;
+                            ++levels[i].samples;
+                        }
+                    }
+                }
+            finished = true;
+        });
+
+    while (!finished)
+        pumpMessages (20);
+    audioThread.join();
+
+    report.note ("latency " + juce::String (latencies.empty() ? 0 : latencies.front()) + " samples at " +
+                 juce::String ((int) sampleRate) + " Hz");
+    return levels;
+}
+
+void InstanceSmokeCheck::checkLevels (const std::vector<Levels>& levels)
+{
+    int finite = 0;
+    int passing = 0;
+    juce::String measured;
+
+    for (const auto& level : levels)
+    {
+        const auto in = decibels (level.inputSquares, level.samples);
+        const auto out = decibels (level.outputSquares, level.samples);
+        finite += level.finite ? 1 : 0;
+        // The default settings shape the level a little; silence, or a jump a user would
+        // take for a fault, means the chain does not pass audio.
+        passing += level.finite && std::abs (out - in) < 12.0 ? 1 : 0;
+        measured = "in " + juce::String (in, 1) + " dB, out " + juce::String (out, 1) + " dB RMS";
+    }
+
+    const auto count = juce::String ((int) levels.size());
+    report.check (finite == (int) levels.size(), label + ": output of all " + count + " instances finite");
+    report.check (passing == (int) levels.size(),
+                  label + ": default settings pass audio in all " + count + " instances (" + measured + ")");
+}
+
+void InstanceSmokeCheck::restoreStates()
+{
+    int restored = 0;
+    juce::String problem;
+
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        auto& original = *instances[i];
+        // A different setting per instance, so that no instance can pass with another's state.
+        const std::pair<const char*, float> changes[] = {
+            {"Mix", 0.05f + 0.09f * (float) i},
+            {"Threshold Top Low", 0.9f - 0.07f * (float) i},
+            {"Num Bands", 0.5f * (float) (i % 3)},
+        };
+        for (const auto& [name, value] : changes)
+            if (auto* p = parameter (original, name))
+                p->setValueNotifyingHost (value);
+            else
+                problem = "no parameter \"" + juce::String (name) + "\"";
+
+        // Some formats hand parameter changes to the plug-in with the next block.
+        processBlocks (original, 2);
+        pumpMessages (20);
+
+        juce::MemoryBlock state;
+        original.getStateInformation (state);
+
+        juce::String error;
+        auto fresh = create (error);
+        if (fresh == nullptr)
+        {
+            problem = "a fresh instance did not load: " + error;
+            continue;
+        }
+        fresh->prepareToPlay (sampleRate, blockSize);
+        fresh->setStateInformation (state.getData(), (int) state.getSize());
+        processBlocks (*fresh, 2);
+        pumpMessages (20);
+
+        bool same = true;
+        for (const auto& [name, value] : changes)
+        {
+            auto* before = parameter (original, name);
+            auto* after = parameter (*fresh, name);
+            if (before == nullptr || after == nullptr)
+                continue;
+            if (std::abs (before->getValue() - value) > 1.0e-3f || std::abs (after->getValue() - value) > 1.0e-3f)
+            {
+                same = false;
+                problem = juce::String (name) + " set to " + juce::String (value, 3) + ", saved as " +
+                          before->getCurrentValueAsText() + ", restored as " + after->getCurrentValueAsText();
+            }
+        }
+        restored += same ? 1 : 0;
+        fresh->releaseResources();
+    }
+
+    report.check (restored == (int) instances.size(), label + ": changed settings of " + juce::String (restored) +
+                                                          " of " + juce::String ((int) instances.size()) +
+                                                          " instances restored into fresh instances" +
+                                                          (problem.isEmpty() ? juce::String() : " (" + problem + ")"));
+}
+
+void InstanceSmokeCheck::fillTestSignal (juce::AudioBuffer<float>& buffer, juce::int64 start)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            buffer.setSample (c, n, testSignal (c, start + n));
+}
+
+float InstanceSmokeCheck::testSignal (int channel, juce::int64 index)
+{
+    // Tones a little apart on the two channels, in a swell the dynamics can follow.
+    const auto t = (double) index / sampleRate;
+    const auto swell = 0.6 + 0.4 * std::sin (juce::MathConstants<double>::twoPi * 2.0 * t);
+    const auto spread = 1.0 + 0.003 * channel;
+    const auto tones = 0.25 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * spread * t) +
+                       0.12 * std::sin (juce::MathConstants<double>::twoPi * 440.0 * spread * t) +
+                       0.05 * std::sin (juce::MathConstants<double>::twoPi * 3100.0 * spread * t);
+    return (float) (swell * tones);
+}
+
+void InstanceSmokeCheck::processBlocks (juce::AudioPluginInstance& plugin, int blocks)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (channels, plugin.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < blocks; ++block)
+    {
+        fillTestSignal (buffer, (juce::int64) block * blockSize);
+        plugin.processBlock (buffer, midi);
+    }
+}
+
+juce::AudioProcessorParameter* InstanceSmokeCheck::parameter (juce::AudioPluginInstance& plugin,
+                                                              const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
+void InstanceSmokeCheck::pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
