@@ -1,26 +1,14 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
+#include "support/ScopedTestRunHome.h"
 
 // JUCE objects expect the framework to be initialised and a message manager to
-// exist on the main thread, as in a host. The whole run gets a home folder of its
-// own, so that nothing a test does (preferences above all) reaches the user's.
+// exist on the main thread, as in a host.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("dovrel-tests-home", {}, false);
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-
-    home.deleteRecursively();
-    return result;
+    ScopedTestRunHome home ("dovrel-tests-home");
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
 }

@@ -1,25 +1,13 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
+#include "../support/ScopedTestRunHome.h"
 
-// The hosted plug-in's editor keeps its preferences under $HOME: the run gets a home
-// folder of its own, so that nothing reaches the user's.
+// The hosted plug-in's editor keeps its preferences under $HOME.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("dovrel-host-tests-home", {}, false);
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-
-    home.deleteRecursively();
-    return result;
+    ScopedTestRunHome home ("dovrel-host-tests-home");
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
 }

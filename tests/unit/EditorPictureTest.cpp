@@ -1,9 +1,5 @@
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "EditorTestFixture.h"
 
-#include <gtest/gtest.h>
-
-#include "ScopedPreferencesHome.h"
 #include "TestPictures.h"
 
 #include <functional>
@@ -14,18 +10,12 @@ namespace
 /** Pictures of the whole editor in the states a user meets, written as PNGs to the build
     folder's "pictures" for a person to look at. Each must differ from the default picture,
     so that a state that draws nothing new is caught here too. */
-class EditorPictureTest : public ::testing::Test
+class EditorPictureTest : public EditorTestFixture
 {
 protected:
-    ~EditorPictureTest() override
+    void openWithAudioRunning()
     {
-        editor.reset();
-        presetsFolder.deleteRecursively();
-    }
-
-    void open()
-    {
-        editor = std::make_unique<DovrelAudioProcessorEditor> (processor, presetsFolder);
+        open();
         // Meters and curves as they look with audio running.
         processor.lowVisualizerData.inputLevel = -12.0f;
         processor.lowVisualizerData.outputLevel = -18.0f;
@@ -39,12 +29,6 @@ protected:
         processor.postLevelPositive = 0.5f;
         editor->timerCallback();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    }
-
-    void setFromHost (const juce::String& id, float value)
-    {
-        auto& p = *processor.apvts.getParameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
     }
 
     juce::Image snapshot()
@@ -64,17 +48,11 @@ protected:
         EXPECT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
         return image;
     }
-
-    ScopedPreferencesHome home;
-    juce::File presetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getNonexistentChildFile ("dovrel-picture-presets", {}, false);
-    DovrelAudioProcessor processor;
-    std::unique_ptr<DovrelAudioProcessorEditor> editor;
 };
 
 TEST_F (EditorPictureTest, EveryStateIsDrawnAndDiffersFromTheDefault)
 {
-    open();
+    openWithAudioRunning();
     const auto defaultPicture = writePicture ("default");
     ASSERT_EQ (defaultPicture.getBounds(), juce::Rectangle<int> (0, 0, 600, 361));
 
@@ -124,7 +102,7 @@ TEST_F (EditorPictureTest, EveryStateIsDrawnAndDiffersFromTheDefault)
 
 TEST_F (EditorPictureTest, AThousandPixelsWide)
 {
-    open();
+    openWithAudioRunning();
     editor->setSize (1000, 602);
     const auto picture = writePicture ("1000-wide");
     EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 1000, 602));

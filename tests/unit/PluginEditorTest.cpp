@@ -1,10 +1,6 @@
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
-
-#include <gtest/gtest.h>
+#include "EditorTestFixture.h"
 
 #include "HostRecorder.h"
-#include "ScopedPreferencesHome.h"
 
 #include <memory>
 #include <string>
@@ -43,22 +39,9 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** An editor on a fresh processor, with a throw-away preferences file and presets folder. */
-class PluginEditorTest : public ::testing::Test
+class PluginEditorTest : public EditorTestFixture
 {
 protected:
-    ~PluginEditorTest() override
-    {
-        editor.reset();
-        presetsFolder.deleteRecursively();
-    }
-
-    DovrelAudioProcessorEditor& open()
-    {
-        editor = std::make_unique<DovrelAudioProcessorEditor> (processor, presetsFolder);
-        return *editor;
-    }
-
     void storePreference (const juce::String& key, const juce::var& value)
     {
         OV::PreferencesManager preferences;
@@ -74,12 +57,6 @@ protected:
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.apvts.getParameter (id); }
 
-    void setFromHost (const juce::String& id, float value)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
-
     float valueOf (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
 
     /** A release of the left button at a point of the editor, as JUCE delivers it to mouseUp. */
@@ -93,12 +70,6 @@ protected:
                                       now, position.toFloat(), now, 1, false);
         editor->mouseUp (event);
     }
-
-    ScopedPreferencesHome home;
-    juce::File presetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getNonexistentChildFile ("dovrel-editor-presets", {}, false);
-    DovrelAudioProcessor processor;
-    std::unique_ptr<DovrelAudioProcessorEditor> editor;
 };
 
 // --- Size and layout ---------------------------------------------------------------

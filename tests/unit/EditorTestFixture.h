@@ -1,0 +1,41 @@
+#pragma once
+
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include "ScopedPreferencesHome.h"
+
+#include <memory>
+
+/** An editor on a fresh processor, with a throw-away preferences file and presets
+    folder, so that no test reads or writes the user's or the machine's. */
+class EditorTestFixture : public ::testing::Test
+{
+protected:
+    ~EditorTestFixture() override
+    {
+        editor.reset();
+        presetsFolder.deleteRecursively();
+    }
+
+    DovrelAudioProcessorEditor& open()
+    {
+        editor = std::make_unique<DovrelAudioProcessorEditor> (processor, presetsFolder);
+        return *editor;
+    }
+
+    /** A change as a host makes it, on the message thread. */
+    void setFromHost (const juce::String& id, float value)
+    {
+        auto& p = *processor.apvts.getParameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    ScopedPreferencesHome home;
+    juce::File presetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getNonexistentChildFile ("dovrel-editor-presets", {}, false);
+    DovrelAudioProcessor processor;
+    std::unique_ptr<DovrelAudioProcessorEditor> editor;
+};
