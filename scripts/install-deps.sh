@@ -9,6 +9,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth twm x11-utils
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

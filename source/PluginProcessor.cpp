@@ -14,11 +14,14 @@ void raisePeak (std::atomic<float>& peak, float level) noexcept
         peak.store (level);
 }
 
-bool switchOn (const std::atomic<float>* value) noexcept { return value->load() != 0.0f; }
+bool switchOn (const std::atomic<float>* value) noexcept
+{
+    return value->load() != 0.0f;
+}
 
-const juce::StringArray latencyParameterIDs { ParameterIDs::numBands,  ParameterIDs::linearPhase,
-                                              ParameterIDs::oversampleMode, ParameterIDs::bypassLow,
-                                              ParameterIDs::bypassMid, ParameterIDs::bypassHigh };
+const juce::StringArray latencyParameterIDs{ParameterIDs::numBands,       ParameterIDs::linearPhase,
+                                            ParameterIDs::oversampleMode, ParameterIDs::bypassLow,
+                                            ParameterIDs::bypassMid,      ParameterIDs::bypassHigh};
 } // namespace
 
 DovrelAudioProcessor::DovrelAudioProcessor()
@@ -26,15 +29,15 @@ DovrelAudioProcessor::DovrelAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "Params", createParamLayout()),
-      lowDynamics (&lowBandSettings,
-                   [this] (float level) { raisePeak (lowVisualizerData.inputLevel, level); },
-                   [this] (float level) { raisePeak (lowVisualizerData.outputLevel, level); }),
-      midDynamics (&midBandSettings,
-                   [this] (float level) { raisePeak (midVisualizerData.inputLevel, level); },
-                   [this] (float level) { raisePeak (midVisualizerData.outputLevel, level); }),
-      highDynamics (&highBandSettings,
-                    [this] (float level) { raisePeak (highVisualizerData.inputLevel, level); },
-                    [this] (float level) { raisePeak (highVisualizerData.outputLevel, level); })
+      lowDynamics (
+          &lowBandSettings, [this] (float level) { raisePeak (lowVisualizerData.inputLevel, level); },
+          [this] (float level) { raisePeak (lowVisualizerData.outputLevel, level); }),
+      midDynamics (
+          &midBandSettings, [this] (float level) { raisePeak (midVisualizerData.inputLevel, level); },
+          [this] (float level) { raisePeak (midVisualizerData.outputLevel, level); }),
+      highDynamics (
+          &highBandSettings, [this] (float level) { raisePeak (highVisualizerData.inputLevel, level); },
+          [this] (float level) { raisePeak (highVisualizerData.outputLevel, level); })
 {
     random.setSeedRandomly();
 
@@ -70,8 +73,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::create
 
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
-    auto linear = [&] (const char* id, const char* name, const juce::NormalisableRange<float>& range, float defaultValue,
-                       const GenericRange::Options& options, float displayMin, float displayMax)
+    auto linear = [&] (const char* id, const char* name, const juce::NormalisableRange<float>& range,
+                       float defaultValue, const GenericRange::Options& options, float displayMin, float displayMax)
     {
         params.push_back (std::make_unique<LinearRange> (juce::ParameterID (id), name, range, defaultValue, options,
                                                          displayMin, displayMax));
@@ -80,8 +83,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::create
     { params.push_back (std::make_unique<Bool> (juce::ParameterID (id), name, false)); };
     auto percent = [&] (const char* id, const char* name, float defaultValue)
     { params.push_back (std::make_unique<Precentage> (juce::ParameterID (id), name, unitRange, defaultValue)); };
-    auto frequency = [&] (const char* id, const char* name, float defaultValue)
-    { params.push_back (std::make_unique<FullFrequencyRange> (juce::ParameterID (id), name, unitRange, defaultValue)); };
+    auto frequency = [&] (const char* id, const char* name, float defaultValue) {
+        params.push_back (std::make_unique<FullFrequencyRange> (juce::ParameterID (id), name, unitRange, defaultValue));
+    };
 
     namespace ID = ParameterIDs;
     linear (ID::thresholdBottomLow, "Threshold Bottom Low", unitRange, 0.49f, level, -80.0f, 0.0f);
@@ -103,8 +107,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::create
     percent (ID::postDist, "Post Distortion Amount", 0.0f);
     percent (ID::preDrive, "Pre Distortion Drive", 0.0f);
     percent (ID::postDrive, "Post Distortion Drive", 0.0f);
-    linear (ID::preType, "Pre Distortion Type", unitRange, 0.0f, plainNumber, 0.0f, (float) (totalNumDistortionFunctions - 1));
-    linear (ID::postType, "Post Distortion Type", unitRange, 0.0f, plainNumber, 0.0f, (float) (totalNumDistortionFunctions - 1));
+    linear (ID::preType, "Pre Distortion Type", unitRange, 0.0f, plainNumber, 0.0f,
+            (float) (totalNumDistortionFunctions - 1));
+    linear (ID::postType, "Post Distortion Type", unitRange, 0.0f, plainNumber, 0.0f,
+            (float) (totalNumDistortionFunctions - 1));
     linear (ID::preGain, "Pre Distortion Gain", signedRange, 0.0f, signedLevel, -24.0f, 24.0f);
     linear (ID::postGain, "Post Distortion Gain", signedRange, 0.0f, signedLevel, -24.0f, 24.0f);
     linear (ID::in, "In", signedRange, 0.0f, signedLevel, -32.0f, 32.0f);
@@ -118,19 +124,25 @@ juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::create
     frequency (ID::lowBandCutoff, "Crossover Low", 0.214977f);
     frequency (ID::highBandCutoff, "Crossover High", 0.69897f);
     params.push_back (std::make_unique<OptionInt> (juce::ParameterID (ID::oversampleMode), "Oversample Mode",
-                                                   std::vector<juce::String> { "1x", "2x", "8x" }, 0));
+                                                   std::vector<juce::String>{"1x", "2x", "8x"}, 0));
     params.push_back (std::make_unique<Int> (juce::ParameterID (ID::numBands), "Num Bands", 1, 3, 3));
     toggle (ID::softerMultibandSlope, "Softer Multiband Slope");
     toggle (ID::linearPhase, "Linear Phase");
     linear (ID::noise, "Noise", unitRange, 0.0f, noiseLevel, -65.0f, 0.0f);
     toggle (ID::bypassAll, "Bypass All");
 
-    return { params.begin(), params.end() };
+    return {params.begin(), params.end()};
 }
 
-const juce::String DovrelAudioProcessor::getName() const { return "Dovrel VX"; }
+const juce::String DovrelAudioProcessor::getName() const
+{
+    return "Dovrel VX";
+}
 
-int DovrelAudioProcessor::numOutputChannels() const { return getTotalNumOutputChannels(); }
+int DovrelAudioProcessor::numOutputChannels() const
+{
+    return getTotalNumOutputChannels();
+}
 
 void DovrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -156,7 +168,7 @@ void DovrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     hostSampleRate = (float) sampleRate;
 
     // A rate change has already re-prepared everything; otherwise the channel count may have changed.
-    if (! checkAndUpdateOversampler ((int) parameters.oversampleMode->load()))
+    if (!checkAndUpdateOversampler ((int) parameters.oversampleMode->load()))
         prepareRateDependentProcessing (numChannels);
     crossoverLatency = splitter.latencySamples;
 
@@ -167,8 +179,8 @@ void DovrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     oversamplingLatency = oversamplingLatencyFor ((int) parameters.oversampleMode->load());
     linearPhaseLatency = linearPhaseLatencyFor (switchOn (parameters.linearPhase), (int) parameters.numBands->load(),
-                                                switchOn (parameters.bypass[0]) && switchOn (parameters.bypass[1])
-                                                    && switchOn (parameters.bypass[2]));
+                                                switchOn (parameters.bypass[0]) && switchOn (parameters.bypass[1]) &&
+                                                    switchOn (parameters.bypass[2]));
     reportLatency();
 
     dryDelayLines.resize ((size_t) numChannels);
@@ -219,22 +231,22 @@ void DovrelAudioProcessor::prepareRateDependentProcessing (int numChannels)
                              tuning->expansionRatioTop);
     }
 
-    for (auto* detector : { &preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector })
+    for (auto* detector : {&preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector})
         detector->prepare (processingSampleRate, 0.0f, 150.0f, true, false);
 }
 
 std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3> DovrelAudioProcessor::bandDynamics()
 {
-    return { { { &lowDynamics, &DynamicsProcessor::lowBand },
-               { &midDynamics, &DynamicsProcessor::midBand },
-               { &highDynamics, &DynamicsProcessor::highBand } } };
+    return {{{&lowDynamics, &DynamicsProcessor::lowBand},
+             {&midDynamics, &DynamicsProcessor::midBand},
+             {&highDynamics, &DynamicsProcessor::highBand}}};
 }
 
 void DovrelAudioProcessor::releaseResources() {}
 
 void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (! isPrepared)
+    if (!isPrepared)
         return;
 
     juce::ScopedNoDenormals noDenormals;
@@ -247,7 +259,7 @@ void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     for (int c = 0; c < numChannels; ++c)
     {
-        if (! buffer.hasBeenCleared() && buffer.getMagnitude (c, 0, numSamples) > 0.0f)
+        if (!buffer.hasBeenCleared() && buffer.getMagnitude (c, 0, numSamples) > 0.0f)
             meterChannel = c;
 
         if (c < (int) dryDelayLines.size())
@@ -271,7 +283,7 @@ void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void DovrelAudioProcessor::updateSettingsFromParameters()
 {
     const auto& p = parameters;
-    BandSettings* bands[3] = { &lowBandSettings, &midBandSettings, &highBandSettings };
+    BandSettings* bands[3] = {&lowBandSettings, &midBandSettings, &highBandSettings};
 
     for (int b = 0; b < 3; ++b)
     {
@@ -286,8 +298,8 @@ void DovrelAudioProcessor::updateSettingsFromParameters()
     for (auto* band : bands)
         band->anySoloActive = anySolo;
 
-    preDistortionSettings = { p.preDist->load(), p.preDrive->load(), p.preType->load(), p.preGain->load() };
-    postDistortionSettings = { p.postDist->load(), p.postDrive->load(), p.postType->load(), p.postGain->load() };
+    preDistortionSettings = {p.preDist->load(), p.preDrive->load(), p.preType->load(), p.preGain->load()};
+    postDistortionSettings = {p.postDist->load(), p.postDrive->load(), p.postType->load(), p.postGain->load()};
 
     speedFactor = DynamicsProcessor::speedFactorFor (p.speed->load());
     for (auto [dynamics, tuning] : bandDynamics())
@@ -382,9 +394,8 @@ void DovrelAudioProcessor::processChain (juce::AudioBuffer<float>& buffer)
 {
     juce::dsp::AudioBlock<float> hostBlock (buffer);
     const auto outputs = getTotalNumOutputChannels();
-    const auto upsample = activeOversampler != nullptr && outputs > 0
-                          && (size_t) outputs == activeOversampler->numChannels
-                          && buffer.getNumChannels() == outputs;
+    const auto upsample = activeOversampler != nullptr && outputs > 0 &&
+                          (size_t) outputs == activeOversampler->numChannels && buffer.getNumChannels() == outputs;
 
     processingBlock = upsample ? activeOversampler->processSamplesUp (hostBlock) : hostBlock;
 
@@ -416,7 +427,7 @@ float DovrelAudioProcessor::processSample (float sample, int channel)
     if (preDistortionActive)
         x = preDistortion.processSample (x, mix);
 
-    if (! bandsSkipped)
+    if (!bandsSkipped)
     {
         auto* bands = bandSamples[(size_t) channel].data();
         bands[0] = bands[1] = bands[2] = 0.0f;
@@ -425,9 +436,9 @@ float DovrelAudioProcessor::processSample (float sample, int channel)
         const auto blend = [this] (float band, float processed)
         { return mix >= 1.0f ? processed : (1.0f - mix) * band + mix * processed; };
 
-        x = blend (bands[0], lowDynamics.process (bands[0], channel))
-            + blend (bands[1], midDynamics.process (bands[1], channel))
-            + blend (bands[2], highDynamics.process (bands[2], channel));
+        x = blend (bands[0], lowDynamics.process (bands[0], channel)) +
+            blend (bands[1], midDynamics.process (bands[1], channel)) +
+            blend (bands[2], highDynamics.process (bands[2], channel));
     }
 
     bandsSkipped = allBandsBypassed;
@@ -447,7 +458,8 @@ float DovrelAudioProcessor::processSample (float sample, int channel)
 void DovrelAudioProcessor::substituteDelayedDryInput (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
-    const auto delay = getLatencySamples();
+    // The reported latency, read from our atomics: the framework's copy is a plain int written on other threads.
+    const auto delay = oversamplingLatency.load() + linearPhaseLatency.load();
     const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) dryDelayLines.size());
 
     for (int c = 0; c < numChannels; ++c)
@@ -466,12 +478,12 @@ DovrelAudioProcessor::ParameterValues::ParameterValues (juce::AudioProcessorValu
     namespace ID = ParameterIDs;
     const auto get = [&state] (const char* id) { return state.getRawParameterValue (id); };
 
-    const char* const bottoms[] = { ID::thresholdBottomLow, ID::thresholdBottomMid, ID::thresholdBottomHigh };
-    const char* const tops[] = { ID::thresholdTopLow, ID::thresholdTopMid, ID::thresholdTopHigh };
-    const char* const expansions[] = { ID::expansionLow, ID::expansionMid, ID::expansionHigh };
-    const char* const solos[] = { ID::soloLow, ID::soloMid, ID::soloHigh };
-    const char* const bypasses[] = { ID::bypassLow, ID::bypassMid, ID::bypassHigh };
-    const char* const gains[] = { ID::gainLow, ID::gainMid, ID::gainHigh };
+    const char* const bottoms[] = {ID::thresholdBottomLow, ID::thresholdBottomMid, ID::thresholdBottomHigh};
+    const char* const tops[] = {ID::thresholdTopLow, ID::thresholdTopMid, ID::thresholdTopHigh};
+    const char* const expansions[] = {ID::expansionLow, ID::expansionMid, ID::expansionHigh};
+    const char* const solos[] = {ID::soloLow, ID::soloMid, ID::soloHigh};
+    const char* const bypasses[] = {ID::bypassLow, ID::bypassMid, ID::bypassHigh};
+    const char* const gains[] = {ID::gainLow, ID::gainMid, ID::gainHigh};
 
     for (int b = 0; b < 3; ++b)
     {
@@ -506,18 +518,45 @@ DovrelAudioProcessor::ParameterValues::ParameterValues (juce::AudioProcessorValu
     bypassAll = get (ID::bypassAll);
 }
 
-double DovrelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool DovrelAudioProcessor::acceptsMidi() const { return false; }
-bool DovrelAudioProcessor::producesMidi() const { return false; }
-bool DovrelAudioProcessor::isMidiEffect() const { return false; }
+double DovrelAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool DovrelAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool DovrelAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool DovrelAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
-juce::AudioProcessorEditor* DovrelAudioProcessor::createEditor() { return new DovrelAudioProcessorEditor (*this); }
-bool DovrelAudioProcessor::hasEditor() const { return true; }
+juce::AudioProcessorEditor* DovrelAudioProcessor::createEditor()
+{
+    return new DovrelAudioProcessorEditor (*this);
+}
+bool DovrelAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
-int DovrelAudioProcessor::getNumPrograms() { return 1; }
-int DovrelAudioProcessor::getCurrentProgram() { return 0; }
+int DovrelAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int DovrelAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void DovrelAudioProcessor::setCurrentProgram (int) {}
-const juce::String DovrelAudioProcessor::getProgramName (int) { return {}; }
+const juce::String DovrelAudioProcessor::getProgramName (int)
+{
+    return {};
+}
 void DovrelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void DovrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -537,8 +576,14 @@ void DovrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
+
+    // A value that is no finite number (a damaged project) is dropped, so that its
+    // parameter takes its default instead of NaN or infinity.
+    for (auto* param : xml->getChildIterator())
+        if (param->hasAttribute ("value") && !std::isfinite (param->getDoubleAttribute ("value")))
+            param->removeAttribute ("value");
 
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
     presetName = xml->getStringAttribute ("presetName", "-init-");
@@ -562,8 +607,7 @@ bool DovrelAudioProcessor::isOn (const juce::String& parameterID) const
     return apvts.getRawParameterValue (parameterID)->load() != 0.0f;
 }
 
-bool DovrelAudioProcessor::areAllBandsBypassed (bool thisBandBypassed,
-                                                const juce::String& otherBandA,
+bool DovrelAudioProcessor::areAllBandsBypassed (bool thisBandBypassed, const juce::String& otherBandA,
                                                 const juce::String& otherBandB) const
 {
     return thisBandBypassed && isOn (otherBandA) && isOn (otherBandB);
@@ -580,10 +624,13 @@ int DovrelAudioProcessor::oversamplingLatencyFor (int oversampleMode) const
 
 int DovrelAudioProcessor::linearPhaseLatencyFor (bool linearPhaseOn, int numBands, bool allBypassed) const
 {
-    return linearPhaseOn && numBands != 1 && ! allBypassed ? crossoverLatency.load() : 0;
+    return linearPhaseOn && numBands != 1 && !allBypassed ? crossoverLatency.load() : 0;
 }
 
-void DovrelAudioProcessor::reportLatency() { setLatencySamples (oversamplingLatency + linearPhaseLatency); }
+void DovrelAudioProcessor::reportLatency()
+{
+    setLatencySamples (oversamplingLatency + linearPhaseLatency);
+}
 
 void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
@@ -592,13 +639,14 @@ void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, fl
 
     if (parameterID == ID::numBands)
     {
-        linearPhaseLatency = linearPhaseLatencyFor (isOn (ID::linearPhase), (int) newValue,
-                                                    areAllBandsBypassed (isOn (ID::bypassLow), ID::bypassMid, ID::bypassHigh));
+        linearPhaseLatency =
+            linearPhaseLatencyFor (isOn (ID::linearPhase), (int) newValue,
+                                   areAllBandsBypassed (isOn (ID::bypassLow), ID::bypassMid, ID::bypassHigh));
     }
     else if (parameterID == ID::linearPhase)
     {
-        linearPhaseLatency = linearPhaseLatencyFor (newValue != 0.0f, numBandsNow(),
-                                                    areAllBandsBypassed (isOn (ID::bypassLow), ID::bypassMid, ID::bypassHigh));
+        linearPhaseLatency = linearPhaseLatencyFor (
+            newValue != 0.0f, numBandsNow(), areAllBandsBypassed (isOn (ID::bypassLow), ID::bypassMid, ID::bypassHigh));
     }
     else if (parameterID == ID::oversampleMode)
     {
@@ -606,18 +654,21 @@ void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, fl
     }
     else if (parameterID == ID::bypassLow)
     {
-        linearPhaseLatency = linearPhaseLatencyFor (isOn (ID::linearPhase), numBandsNow(),
-                                                    areAllBandsBypassed (newValue != 0.0f, ID::bypassMid, ID::bypassHigh));
+        linearPhaseLatency =
+            linearPhaseLatencyFor (isOn (ID::linearPhase), numBandsNow(),
+                                   areAllBandsBypassed (newValue != 0.0f, ID::bypassMid, ID::bypassHigh));
     }
     else if (parameterID == ID::bypassMid)
     {
-        linearPhaseLatency = linearPhaseLatencyFor (isOn (ID::linearPhase), numBandsNow(),
-                                                    areAllBandsBypassed (newValue != 0.0f, ID::bypassLow, ID::bypassHigh));
+        linearPhaseLatency =
+            linearPhaseLatencyFor (isOn (ID::linearPhase), numBandsNow(),
+                                   areAllBandsBypassed (newValue != 0.0f, ID::bypassLow, ID::bypassHigh));
     }
     else if (parameterID == ID::bypassHigh)
     {
-        linearPhaseLatency = linearPhaseLatencyFor (isOn (ID::linearPhase), numBandsNow(),
-                                                    areAllBandsBypassed (newValue != 0.0f, ID::bypassLow, ID::bypassMid));
+        linearPhaseLatency =
+            linearPhaseLatencyFor (isOn (ID::linearPhase), numBandsNow(),
+                                   areAllBandsBypassed (newValue != 0.0f, ID::bypassLow, ID::bypassMid));
     }
     else
     {
@@ -627,4 +678,7 @@ void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, fl
     reportLatency();
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new DovrelAudioProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new DovrelAudioProcessor();
+}

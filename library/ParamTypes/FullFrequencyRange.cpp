@@ -32,6 +32,7 @@ float FullFrequencyRange::getValueForText (const juce::String& text) const
     else
         hz = typed.getDoubleValue();
 
-    return fullFrequencyRange.convertTo0to1 ((float) std::clamp (hz, 20.0, 20000.0));
+    // "nan" reads as 0 Hz, like any other text that is no number.
+    return fullFrequencyRange.convertTo0to1 ((float) std::clamp (std::isnan (hz) ? 0.0 : hz, 20.0, 20000.0));
 }
 } // namespace OV::ParamTypes

@@ -10,6 +10,7 @@ juce::String Precentage::getText (float normalisedValue, int) const
 float Precentage::getValueForText (const juce::String& text) const
 {
     const auto percent = text.removeCharacters ("%").trim().getFloatValue();
-    return std::clamp (percent, 0.0f, 100.0f) / 100.0f;
+    // "nan" reads as 0, like any other text that is no number.
+    return std::isnan (percent) ? 0.0f : std::clamp (percent, 0.0f, 100.0f) / 100.0f;
 }
 } // namespace OV::ParamTypes

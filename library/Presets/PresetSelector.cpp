@@ -260,10 +260,11 @@ void PresetSelector::loadParamsFromXML (const juce::XmlElement& xml)
         if (parameter == nullptr)
             continue;
 
+        // A missing value, or one that is no finite number, takes the default.
         const auto attribute = namePrefix + id;
-        const auto value = xml.hasAttribute (attribute)
-                               ? xml.getDoubleAttribute (attribute)
-                               : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+        const auto stored = xml.getDoubleAttribute (attribute, std::numeric_limits<double>::quiet_NaN());
+        const auto value =
+            std::isfinite (stored) ? stored : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
 
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
     }

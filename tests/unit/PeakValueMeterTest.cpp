@@ -229,10 +229,14 @@ INSTANTIATE_TEST_SUITE_P (Values, PeakValueMeterSource,
                                              SourceCase{0.5f, 0.7f, 0.7f}));
 
 //==============================================================================
+namespace
+{
+// Other test files have a DecibelCase of their own.
 struct DecibelCase
 {
     float stored, expectedFraction;
 };
+} // namespace
 
 class PeakValueMeterDecibelPeak : public ::testing::TestWithParam<DecibelCase>
 {

@@ -637,3 +637,20 @@ TEST_F (PresetSelectorTest, ResynchronisationFollowsTheSavedFields)
         EXPECT_EQ (selector.getLastLoadedPreset().getNumAttributes() == 0, c.expectedReferenceMix == 0.0) << c.what;
     }
 }
+
+TEST_F (PresetSelectorTest, ValuesThatAreNoFiniteNumbersTakeTheirDefaults)
+{
+    const auto file = presetFile ("Factory/Damaged.ovpreset");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<xmlToSave mix=\"nan\" depth=\"inf\" speed=\"0.25\"/>"));
+    selector.updatePresetsList();
+    set ("mix", 0.3f);
+    set ("depth", 0.2f);
+
+    select (file);
+
+    EXPECT_FLOAT_EQ (raw ("mix"), defaultOf ("mix"));
+    EXPECT_FLOAT_EQ (raw ("depth"), defaultOf ("depth"));
+    EXPECT_FLOAT_EQ (raw ("speed"), 0.25f);
+}

@@ -92,7 +92,8 @@ TEST (PluginState, RoundTripRestoresEveryParameterAndViewField)
         // Values a parameter can really hold: switches and counts snap to whole steps.
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         const auto& range = ranged->getNormalisableRange();
-        ranged->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (range.convertFrom0to1 (random.nextFloat()))));
+        ranged->setValueNotifyingHost (
+            range.convertTo0to1 (range.snapToLegalValue (range.convertFrom0to1 (random.nextFloat()))));
     }
     source.presetName = "Drum Bus \"Glue\" & <more>";
     source.presetPath = "/presets/Factory/Drum Bus.ovpreset";
@@ -123,12 +124,13 @@ TEST (PluginState, MissingFieldsTakeTheirDefaults)
         int id;
         bool pre;
     } cases[] = {
-        { "", "-init-", "", 1, true },
-        { "presetName=\"Keys\"", "Keys", "", 1, true },
-        { "preDistortionSelected=\"no\"", "-init-", "", 1, false },
-        { "preDistortionSelected=\"  Yes\"", "-init-", "", 1, true },
-        { "preDistortionSelected=\"0\" presetId=\"x\"", "-init-", "", 0, false },
-        { "presetPath=\"/a/b.ovpreset\" presetId=\"4\" preDistortionSelected=\"true\"", "-init-", "/a/b.ovpreset", 4, true },
+        {"", "-init-", "", 1, true},
+        {"presetName=\"Keys\"", "Keys", "", 1, true},
+        {"preDistortionSelected=\"no\"", "-init-", "", 1, false},
+        {"preDistortionSelected=\"  Yes\"", "-init-", "", 1, true},
+        {"preDistortionSelected=\"0\" presetId=\"x\"", "-init-", "", 0, false},
+        {"presetPath=\"/a/b.ovpreset\" presetId=\"4\" preDistortionSelected=\"true\"", "-init-", "/a/b.ovpreset", 4,
+         true},
     };
 
     for (const auto& c : cases)
@@ -137,10 +139,10 @@ TEST (PluginState, MissingFieldsTakeTheirDefaults)
         processor.presetName = "stale";
         processor.presetPath = "stale";
         processor.presetId = 99;
-        processor.preDistortionSelected = ! c.pre;
+        processor.preDistortionSelected = !c.pre;
 
-        restore (processor, wrapXml (juce::String ("<Params ") + c.attributes
-                                     + "><PARAM id=\"mix\" value=\"0.25\"/></Params>"));
+        restore (processor,
+                 wrapXml (juce::String ("<Params ") + c.attributes + "><PARAM id=\"mix\" value=\"0.25\"/></Params>"));
 
         EXPECT_EQ (processor.presetName, c.name) << c.attributes;
         EXPECT_EQ (processor.presetPath, c.path) << c.attributes;
@@ -162,14 +164,14 @@ TEST (PluginState, ParametersAreRestoredByIdInAnyOrder)
 
 TEST (PluginState, RootNameIsComparedWithoutCase)
 {
-    const std::pair<const char*, bool> roots[] = { { "params", true }, { "PARAMS", true }, { "Preset", false },
-                                                   { "xmlToSave", false } };
+    const std::pair<const char*, bool> roots[] = {
+        {"params", true}, {"PARAMS", true}, {"Preset", false}, {"xmlToSave", false}};
 
     for (const auto& [root, accepted] : roots)
     {
         DovrelAudioProcessor processor;
-        restore (processor, wrapXml (juce::String ("<") + root + " presetName=\"X\"><PARAM id=\"mix\" value=\"0.5\"/></"
-                                     + root + ">"));
+        restore (processor, wrapXml (juce::String ("<") + root +
+                                     " presetName=\"X\"><PARAM id=\"mix\" value=\"0.5\"/></" + root + ">"));
 
         EXPECT_EQ (processor.presetName, accepted ? "X" : "-init-") << root;
         EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::mix)->load(), accepted ? 0.5f : 1.0f)
@@ -221,5 +223,20 @@ TEST (PluginState, DamagedBlocksChangeNothing)
             continue;
 
         expectUnchanged (damaged.getData(), size, "trial " + juce::String (trial));
+    }
+}
+
+// A damaged project may hold values that are no numbers; those parameters take their
+// defaults rather than NaN or infinity, which would reach the audio.
+TEST (PluginState, ValuesThatAreNoFiniteNumbersTakeTheirDefaults)
+{
+    for (const char* text : {"nan", "-nan", "inf", "-inf", "1e999"})
+    {
+        DovrelAudioProcessor processor;
+        processor.apvts.getParameter ("mix")->setValueNotifyingHost (0.25f);
+        restore (processor, wrapXml (juce::String ("<Params><PARAM id=\"mix\" value=\"") + text +
+                                     "\"/><PARAM id=\"depth\" value=\"0.5\"/></Params>"));
+        EXPECT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 1.0f) << text;
+        EXPECT_EQ (processor.apvts.getRawParameterValue ("depth")->load(), 0.5f) << text;
     }
 }

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Robustness checks, for developers and CI, with clang from Debian's packages:
+#   1. AddressSanitizer + UndefinedBehaviorSanitizer build: the unit and engine tests,
+#      the host-level tests and the replay of the committed fuzz inputs;
+#   2. libFuzzer build: every fuzz target for a bounded time, from its committed seeds;
+#   3. ThreadSanitizer build: the thread stress test.
+# Prints a summary with the executions per fuzz target and the stress test's rounds;
+# exits non-zero when anything failed.
+#
+# Environment (all optional):
+#   DOVREL_FUZZ_SECONDS     time per fuzz target (default 40)
+#   DOVREL_STRESS_SECONDS   length of the stress run (default 8)
+#   DOVREL_ROBUSTNESS_JOBS  parallel build jobs (default: the number of cores, at most 2)
+#   DOVREL_ROBUSTNESS_STEPS which of asan, fuzz, tsan to run (default "asan fuzz tsan")
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cores="$(nproc 2>/dev/null || echo 2)"
+jobs="${DOVREL_ROBUSTNESS_JOBS:-$((cores < 2 ? cores : 2))}"
+fuzz_seconds="${DOVREL_FUZZ_SECONDS:-40}"
+stress_seconds="${DOVREL_STRESS_SECONDS:-8}"
+steps="${DOVREL_ROBUSTNESS_STEPS:-asan fuzz tsan}"
+suppressions="$root/tests/stress/suppressions"
+fuzz_targets=(state parameter_text preset crossover colour render_arguments)
+
+"$root/scripts/install-deps.sh" || exit 1
+
+export CC=clang CXX=clang++
+symbolizer="$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true)"
+# Leaks are looked for when the tests run, not in the helper programs the build runs.
+build_asan_options="detect_leaks=0"
+sanitizer_common="print_stacktrace=1${symbolizer:+:external_symbolizer_path=$symbolizer}"
+asan_options="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:$sanitizer_common"
+lsan_options="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+ubsan_options="halt_on_error=1:suppressions=$suppressions/ubsan.supp:$sanitizer_common"
+tsan_options="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:$sanitizer_common"
+
+passed=0
+failed=0
+summary=()
+
+record() # name, status, detail
+{
+    if [ "$2" -eq 0 ]; then
+        passed=$((passed + 1))
+        summary+=("  ok      $1${3:+  ($3)}")
+    else
+        failed=$((failed + 1))
+        summary+=("  FAILED  $1${3:+  ($3)}")
+    fi
+}
+
+configure() # build folder, cmake options...
+{
+    local build="$1"
+    shift
+    mkdir -p "$build"
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
+        -DDOVREL_BUILD_BENCHMARKS=OFF "$@" >"$build/configure.log" 2>&1 || {
+        cat "$build/configure.log"
+        return 1
+    }
+}
+
+build() # build folder, targets...
+{
+    local build="$1"
+    shift
+    local arguments=()
+    for target in "$@"; do arguments+=(--target "$target"); done
+    ASAN_OPTIONS="$build_asan_options" cmake --build "$build" -j "$jobs" "${arguments[@]}"
+}
+
+timed() # seconds since the given start
+{
+    echo "$(($(date +%s) - $1)) s"
+}
+
+run_asan()
+{
+    local build="$root/build-asan" start
+    start=$(date +%s)
+    echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+    if ! configure "$build" -DDOVREL_SANITIZE=address,undefined \
+        || ! build "$build" dovrel_tests dovrel_host_tests dovrel_fuzz_replay; then
+        record "asan+ubsan build" 1 "$(timed "$start")"
+        return
+    fi
+    record "asan+ubsan build" 0 "$(timed "$start")"
+
+    # The host tests are a JUCE console app, built into a folder of its own.
+    local program status
+    for program in "$build/tests/dovrel_tests" "$build"/tests/host/dovrel_host_tests_artefacts/*/dovrel_host_tests; do
+        start=$(date +%s)
+        echo "== $(basename "$program") under AddressSanitizer + UndefinedBehaviorSanitizer"
+        # The long-run test once through every mode: the plain build runs the longer version.
+        (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
+            DOVREL_LONG_RUN_SECONDS=36 timeout 1800 "$root/scripts/with-display.sh" "$program" --gtest_brief=1)
+        status=$?
+        record "asan+ubsan $(basename "$program")" "$status" "$(timed "$start")"
+    done
+
+    # One process per target, each with a time limit: an input that hangs fails alone.
+    start=$(date +%s)
+    echo "== committed fuzz inputs under AddressSanitizer + UndefinedBehaviorSanitizer"
+    (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
+        "$root/scripts/with-display.sh" ctest -L fuzz --output-on-failure --timeout 120 -j "$jobs")
+    status=$?
+    record "asan+ubsan dovrel_fuzz_replay" "$status" "$(timed "$start")"
+}
+
+run_fuzz()
+{
+    local build="$root/build-fuzz" start
+    start=$(date +%s)
+    echo "== libFuzzer build"
+    local targets=()
+    for name in "${fuzz_targets[@]}"; do targets+=("fuzz_$name"); done
+    if ! configure "$build" -DDOVREL_FUZZ=ON || ! build "$build" "${targets[@]}"; then
+        record "fuzz build" 1 "$(timed "$start")"
+        return
+    fi
+    record "fuzz build" 0 "$(timed "$start")"
+
+    local name work log status runs options
+    for name in "${fuzz_targets[@]}"; do
+        echo "== fuzz_$name for $fuzz_seconds s"
+        # New inputs go to a scratch corpus; the committed seeds are only read.
+        work="$build/fuzz-corpus/$name"
+        log="$build/fuzz-$name.log"
+        mkdir -p "$work"
+        options=(-max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1
+            -artifact_prefix="$build/fuzz-$name-")
+        if [ -f "$root/fuzz/dictionaries/$name.dict" ]; then
+            options+=(-dict="$root/fuzz/dictionaries/$name.dict")
+        fi
+        (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
+            timeout $((fuzz_seconds + 300)) "$root/scripts/with-display.sh" "$build/fuzz/fuzz_$name" "${options[@]}" \
+            "$work" "$root/fuzz/corpus/$name") \
+            >"$log" 2>&1
+        status=$?
+        runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)"
+        if [ "$status" -ne 0 ]; then
+            tail -n 60 "$log"
+            ls "$build"/fuzz-"$name"-* 2>/dev/null
+        fi
+        record "fuzz_$name" "$status" "${runs:-0} executions in $fuzz_seconds s"
+    done
+}
+
+run_tsan()
+{
+    local build="$root/build-tsan" start log status rounds
+    start=$(date +%s)
+    echo "== ThreadSanitizer build"
+    if ! configure "$build" -DDOVREL_SANITIZE=thread || ! build "$build" dovrel_stress_tests; then
+        record "tsan build" 1 "$(timed "$start")"
+        return
+    fi
+    record "tsan build" 0 "$(timed "$start")"
+
+    echo "== thread stress test for $stress_seconds s under ThreadSanitizer"
+    log="$build/stress.log"
+    (cd "$build" && TSAN_OPTIONS="$tsan_options" DOVREL_STRESS_SECONDS="$stress_seconds" \
+        timeout 1800 "$build/tests/stress/dovrel_stress_tests") 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    rounds="$(grep -o '\[ stress   \] .*' "$log" | sed 's/\[ stress   \] //' | paste -sd ';' - | sed 's/;/; /g')"
+    record "tsan dovrel_stress_tests" "$status" "${rounds:-no rounds reported}"
+}
+
+overall=$(date +%s)
+for step in $steps; do
+    case "$step" in
+    asan) run_asan ;;
+    fuzz) run_fuzz ;;
+    tsan) run_tsan ;;
+    *) echo "unknown step $step" >&2 && exit 2 ;;
+    esac
+done
+
+echo
+echo "Robustness summary ($(timed "$overall")):"
+printf '%s\n' "${summary[@]}"
+echo "robustness: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include "EngineHarness.h"
+#include "ExpectedLatency.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+namespace ID = ParameterIDs;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+/** One thread's loop, run until the stop flag rises; counts its rounds. */
+struct Worker
+{
+    template <typename Body>
+    Worker (std::atomic<bool>& stop, Body body)
+        : thread (
+              [this, &stop, body]() mutable
+              {
+                  while (!stop.load())
+                  {
+                      body();
+                      rounds.fetch_add (1);
+                  }
+              })
+    {
+    }
+
+    std::atomic<long> rounds{0};
+    std::thread thread;
+};
+
+std::vector<juce::RangedAudioParameter*> everyParameter (DovrelAudioProcessor& processor)
+{
+    std::vector<juce::RangedAudioParameter*> result;
+    for (auto* each : processor.getParameters())
+        result.push_back (dynamic_cast<juce::RangedAudioParameter*> (each));
+    return result;
+}
+
+juce::MemoryBlock stateOf (DovrelAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+/** Lets a fixed number of threads start each round together. */
+class SpinBarrier
+{
+public:
+    explicit SpinBarrier (int threads) : count (threads) {}
+
+    void arriveAndWait()
+    {
+        const auto round = generation.load();
+
+        if (waiting.fetch_add (1) + 1 == count)
+        {
+            waiting = 0;
+            generation.fetch_add (1);
+            return;
+        }
+
+        while (generation.load() == round)
+            std::this_thread::yield();
+    }
+
+private:
+    const int count;
+    std::atomic<int> waiting{0};
+    std::atomic<int> generation{0};
+};
+
+/** Whether a saved state holds every field: 39 parameters and the four preset attributes. */
+bool holdsEveryField (const juce::MemoryBlock& state)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr || xml->getNumChildElements() != ParameterIDs::count)
+        return false;
+
+    for (const auto* attribute : {"presetName", "presetPath", "presetId", "preDistortionSelected"})
+        if (!xml->hasAttribute (attribute))
+            return false;
+
+    return true;
+}
+} // namespace
+
+// The threads of a host session at once: the audio thread runs blocks, an automation
+// thread moves every parameter, the message thread saves and restores the state, the
+// editor's timer reads the published levels and the user switches the oversampling.
+// Run under ThreadSanitizer, this must show no data race; in every build no sample may
+// be non-finite, no state field may be lost, and once the threads stop the reported
+// latency must be that of the final parameter values.
+// DOVREL_STRESS_SECONDS sets the length (a few seconds by default).
+TEST (ThreadStress, HostThreadsAtOnceLeaveNoRaceNoLostFieldAndTheTrueLatency)
+{
+    const auto seconds = secondsFromEnvironment ("DOVREL_STRESS_SECONDS", 4.0);
+    constexpr int maximumBlock = 64;
+
+    EngineHarness engine;
+    auto& processor = engine.processor;
+    engine.prepare (44100.0, maximumBlock);
+    const auto parameters = everyParameter (processor);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> nonFiniteSamples{0}, lostStateFields{0}, wrongRestores{0}, badLevels{0};
+
+    Worker audio (stop,
+                  [&, buffer = juce::AudioBuffer<float> (2, maximumBlock), midi = juce::MidiBuffer(),
+                   random = juce::Random (1)]() mutable
+                  {
+                      const auto size = 1 + random.nextInt (maximumBlock);
+                      juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, size);
+
+                      for (int c = 0; c < 2; ++c)
+                          for (int n = 0; n < size; ++n)
+                              block.setSample (c, n, 2.0f * random.nextFloat() - 1.0f);
+
+                      processor.processBlock (block, midi);
+
+                      for (int c = 0; c < 2; ++c)
+                          for (int n = 0; n < size; ++n)
+                              if (!std::isfinite (block.getSample (c, n)))
+                                  nonFiniteSamples.fetch_add (1);
+                  });
+
+    // A host's automation: values a host sends for each kind of parameter (switches and
+    // choices on their steps), a burst at a time, as the blocks of a session go by.
+    Worker automation (stop,
+                       [&, random = juce::Random (2)]() mutable
+                       {
+                           for (int change = 0; change < 8; ++change)
+                           {
+                               auto* parameter = parameters[(size_t) random.nextInt ((int) parameters.size())];
+                               const auto steps = parameter->getNumSteps();
+                               const auto value = steps <= 16 ? (float) random.nextInt (steps) / (float) (steps - 1)
+                                                              : random.nextFloat();
+                               parameter->beginChangeGesture();
+                               parameter->setValueNotifyingHost (value);
+                               parameter->endChangeGesture();
+                           }
+
+                           std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                       });
+
+    Worker messageThread (stop,
+                          [&, round = 0]() mutable
+                          {
+                              // The preset fields belong to the message thread, as the preset bar's do.
+                              processor.presetName = "Stress " + juce::String (++round);
+                              processor.presetPath = "/presets/" + juce::String (round) + ".ovpreset";
+                              processor.presetId = round;
+                              processor.preDistortionSelected = (round % 2) == 0;
+
+                              const auto saved = stateOf (processor);
+                              if (!holdsEveryField (saved))
+                                  lostStateFields.fetch_add (1);
+
+                              processor.presetName = "changed";
+                              processor.presetId = -1;
+                              processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+                              if (processor.presetName != "Stress " + juce::String (round) ||
+                                  processor.presetPath != "/presets/" + juce::String (round) + ".ovpreset" ||
+                                  processor.presetId != round || processor.preDistortionSelected != ((round % 2) == 0))
+                                  wrongRestores.fetch_add (1);
+                          });
+
+    Worker editorTimer (stop,
+                        [&]
+                        {
+                            for (auto* band : {&processor.lowVisualizerData, &processor.midVisualizerData,
+                                               &processor.highVisualizerData})
+                                for (auto* level : {&band->inputLevel, &band->outputLevel})
+                                    if (std::isnan (level->exchange (-80.0f)))
+                                        badLevels.fetch_add (1);
+
+                            for (auto* negative : {&processor.preLevelNegative, &processor.postLevelNegative})
+                                if (!(negative->load() >= -1.0f && negative->load() <= 0.0f))
+                                    badLevels.fetch_add (1);
+
+                            for (auto* positive : {&processor.preLevelPositive, &processor.postLevelPositive})
+                                if (!(positive->load() >= 0.0f && positive->load() <= 1.0f))
+                                    badLevels.fetch_add (1);
+
+                            if (!processor.hasBeenPrepared.load())
+                                badLevels.fetch_add (1);
+
+                            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                        });
+
+    Worker oversampling (stop,
+                         [&, round = 0]() mutable
+                         {
+                             auto* mode = processor.apvts.getParameter (ID::oversampleMode);
+                             mode->beginChangeGesture();
+                             mode->setValueNotifyingHost (mode->convertTo0to1 ((float) (++round % 3)));
+                             mode->endChangeGesture();
+                             std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                         });
+
+    std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+    stop = true;
+
+    for (auto* worker : {&audio, &automation, &messageThread, &editorTimer, &oversampling})
+        worker->thread.join();
+
+    RecordProperty ("audioBlocks", std::to_string (audio.rounds.load()));
+    RecordProperty ("parameterChanges", std::to_string (automation.rounds.load()));
+    RecordProperty ("stateRoundTrips", std::to_string (messageThread.rounds.load()));
+    RecordProperty ("editorFrames", std::to_string (editorTimer.rounds.load()));
+    RecordProperty ("oversamplingChanges", std::to_string (oversampling.rounds.load()));
+    std::cout << "[ stress   ] " << audio.rounds.load() << " audio blocks, " << automation.rounds.load()
+              << " parameter changes, " << messageThread.rounds.load() << " state round trips, "
+              << editorTimer.rounds.load() << " editor frames, " << oversampling.rounds.load()
+              << " oversampling changes" << std::endl;
+
+    EXPECT_GT (audio.rounds.load(), 0);
+    EXPECT_GT (messageThread.rounds.load(), 0);
+    EXPECT_EQ (nonFiniteSamples.load(), 0);
+    EXPECT_EQ (lostStateFields.load(), 0);
+    EXPECT_EQ (wrongRestores.load(), 0);
+    EXPECT_EQ (badLevels.load(), 0);
+
+    EXPECT_EQ (processor.getLatencySamples(), expectedLatency (processor));
+    EXPECT_EQ (processor.oversamplingLatency.load() + processor.linearPhaseLatency.load(), expectedLatency (processor));
+
+    // The final state restores every value the engine works with into a fresh instance.
+    const auto finalState = stateOf (processor);
+    DovrelAudioProcessor restored;
+    restored.setStateInformation (finalState.getData(), (int) finalState.getSize());
+    for (auto* parameter : parameters)
+    {
+        const auto& id = parameter->getParameterID();
+        EXPECT_EQ (restored.apvts.getRawParameterValue (id)->load(), processor.apvts.getRawParameterValue (id)->load())
+            << id;
+    }
+}
+
+// Two threads change latency parameters at the same moment, round after round, as a
+// host's automation and the editor can; once both are done the reported latency must
+// be that of the values they left, whichever finished last.
+TEST (ThreadStress, SimultaneousLatencyChangesEndWithTheLatencyOfTheFinalValues)
+{
+    const auto seconds = secondsFromEnvironment ("DOVREL_STRESS_SECONDS", 4.0) / 2.0;
+
+    EngineHarness engine;
+    auto& processor = engine.processor;
+    engine.prepare (44100.0, 256);
+    engine.set (ID::linearPhase, 1.0f);
+
+    struct Change
+    {
+        const char* id;
+        float first, second;
+    };
+
+    // Each pair touches parameters that the other's latency figure reads.
+    const std::pair<Change, Change> pairs[] = {
+        {{ID::linearPhase, 0.0f, 1.0f}, {ID::numBands, 1.0f, 3.0f}},
+        {{ID::bypassLow, 0.0f, 1.0f}, {ID::numBands, 3.0f, 1.0f}},
+        {{ID::oversampleMode, 1.0f, 2.0f}, {ID::oversampleMode, 2.0f, 0.0f}},
+        {{ID::bypassHigh, 1.0f, 0.0f}, {ID::linearPhase, 1.0f, 0.0f}},
+    };
+
+    engine.set (ID::bypassMid, 1.0f);
+    engine.set (ID::bypassHigh, 1.0f);
+
+    SpinBarrier start (3), done (3);
+    std::atomic<bool> stop{false};
+    std::atomic<int> pairIndex{0}, round{0};
+
+    const auto changer = [&] (bool firstOfPair)
+    {
+        return std::thread (
+            [&, firstOfPair]
+            {
+                for (;;)
+                {
+                    start.arriveAndWait();
+                    if (stop.load())
+                        return;
+
+                    const auto& pair = pairs[pairIndex.load()];
+                    const auto& change = firstOfPair ? pair.first : pair.second;
+                    auto* parameter = processor.apvts.getParameter (change.id);
+                    const auto value = (round.load() % 2) == 0 ? change.first : change.second;
+                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+                    done.arriveAndWait();
+                }
+            });
+    };
+
+    auto first = changer (true);
+    auto second = changer (false);
+
+    const auto end = Clock::now() + std::chrono::duration<double> (seconds);
+    int rounds = 0, wrong = 0;
+    juce::String firstWrong;
+
+    for (; Clock::now() < end; ++rounds)
+    {
+        pairIndex = (rounds / 2) % (int) std::size (pairs);
+        round = rounds;
+        start.arriveAndWait();
+        done.arriveAndWait();
+
+        if (processor.getLatencySamples() != expectedLatency (processor))
+        {
+            if (wrong++ == 0)
+                firstWrong = juce::String (pairs[pairIndex.load()].first.id) + " with " +
+                             pairs[pairIndex.load()].second.id + ": reported " +
+                             juce::String (processor.getLatencySamples()) + ", expected " +
+                             juce::String (expectedLatency (processor));
+        }
+    }
+
+    stop = true;
+    start.arriveAndWait();
+    first.join();
+    second.join();
+
+    std::cout << "[ stress   ] " << rounds << " rounds of simultaneous latency changes, " << wrong
+              << " ended with a wrong latency" << std::endl;
+    RecordProperty ("rounds", rounds);
+    EXPECT_EQ (wrong, 0) << "first: " << firstWrong;
+}
