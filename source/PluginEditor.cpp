@@ -67,9 +67,9 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
                                                         const juce::File& presetsFolder)
     : juce::AudioProcessorEditor (processorToUse),
       processor (processorToUse),
-      lowBand (processor, "Low", processor.lowVisualizerData, midBand.thresholdSlider, highBand.thresholdSlider),
-      midBand (processor, "Mid", processor.midVisualizerData, lowBand.thresholdSlider, highBand.thresholdSlider),
-      highBand (processor, "High", processor.highVisualizerData, lowBand.thresholdSlider, midBand.thresholdSlider),
+      lowBand (processor, "Low", processor.lowVisualizerData),
+      midBand (processor, "Mid", processor.midVisualizerData),
+      highBand (processor, "High", processor.highVisualizerData),
       numBandsAttachment (
           parameterFor (processor.apvts, "numBands"), [this] (float value) { numBandsChanged (value); }, nullptr),
       settingsButtonLook (OV::PathDatas::settingsButton, sizeof (OV::PathDatas::settingsButton)),
@@ -94,6 +94,10 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
           },
           nullptr)
 {
+    lowBand.linkOtherBands (midBand.thresholdSlider, highBand.thresholdSlider);
+    midBand.linkOtherBands (lowBand.thresholdSlider, highBand.thresholdSlider);
+    highBand.linkOtherBands (lowBand.thresholdSlider, midBand.thresholdSlider);
+
     settingsButton.setLookAndFeel (&settingsButtonLook);
     settingsButton.onClick = [this]
     {

@@ -103,8 +103,7 @@ void ThresholdSlider::ExpansionButtonLook::drawToggleButton (juce::Graphics& g, 
 
 //==============================================================================
 ThresholdSlider::ThresholdSlider (DovrelAudioProcessor& processorToUse, const juce::String& bandName,
-                                  DovrelAudioProcessor::DynamicsVisualizerData& bandVisualizerData,
-                                  juce::Slider& firstOtherThresholdSlider, juce::Slider& secondOtherThresholdSlider)
+                                  DovrelAudioProcessor::DynamicsVisualizerData& bandVisualizerData)
     : processor (processorToUse),
       visualizerData (bandVisualizerData),
       inputMeter ([this] { return OV::PeakValueMeter::takePeakFromDecibels (visualizerData.inputLevel); }),
@@ -113,7 +112,6 @@ ThresholdSlider::ThresholdSlider (DovrelAudioProcessor& processorToUse, const ju
       topId ("thresholdTop" + bandName),
       gainId ("gain" + bandName),
       thresholdLook (processorToUse),
-      otherThresholdSliders{&firstOtherThresholdSlider, &secondOtherThresholdSlider},
       thresholdAttachment (processorToUse.apvts, bottomId, topId, thresholdSlider),
       expansionButtonLook (processorToUse),
       bandGainLook (
@@ -289,6 +287,9 @@ void ThresholdSlider::sliderValueChanged (juce::Slider* slider)
     // hears about every threshold that changes.
     for (size_t i = 0; i < otherThresholdSliders.size(); ++i)
     {
+        if (otherThresholdSliders[i] == nullptr)
+            continue;
+
         if (lowMoved)
             setMinValueIfMoved (*otherThresholdSliders[i], clampToUnit (low + otherMinOffsets[i]), true);
 
@@ -324,6 +325,11 @@ void ThresholdSlider::setThresholdsLinked (bool shouldLink)
     thresholdsLinked = shouldLink;
 }
 
+void ThresholdSlider::linkOtherBands (juce::Slider& firstOtherThresholdSlider, juce::Slider& secondOtherThresholdSlider)
+{
+    otherThresholdSliders = {&firstOtherThresholdSlider, &secondOtherThresholdSlider};
+}
+
 void ThresholdSlider::toggleEqualThresholdsLink (bool on)
 {
     equalThresholdsLinked = on;
@@ -333,6 +339,9 @@ void ThresholdSlider::toggleEqualThresholdsLink (bool on)
 
     for (size_t i = 0; i < otherThresholdSliders.size(); ++i)
     {
+        if (otherThresholdSliders[i] == nullptr)
+            continue;
+
         otherMaxOffsets[i] = otherThresholdSliders[i]->getMaxValue() - thresholdSlider.getMaxValue();
         otherMinOffsets[i] = otherThresholdSliders[i]->getMinValue() - thresholdSlider.getMinValue();
     }

@@ -67,11 +67,8 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExpansionButtonLook)
     };
 
-    /** The two other bands' threshold sliders receive this band's moves while
-        equal-threshold linking is on; they may belong to displays not built yet. */
     ThresholdSlider (DovrelAudioProcessor& processorToUse, const juce::String& bandName,
-                     DovrelAudioProcessor::DynamicsVisualizerData& bandVisualizerData,
-                     juce::Slider& firstOtherThresholdSlider, juce::Slider& secondOtherThresholdSlider);
+                     DovrelAudioProcessor::DynamicsVisualizerData& bandVisualizerData);
     ~ThresholdSlider() override;
 
     void paint (juce::Graphics&) override;
@@ -98,6 +95,11 @@ public:
         two bands. Going on records their offsets from this band's thresholds. */
     void toggleEqualThresholdsLink (bool on);
 
+    /** The two other bands' threshold sliders, which receive this band's moves while
+        equal-threshold linking is on. Linked once all three displays exist: a member of
+        a display not built yet must not be touched. */
+    void linkOtherBands (juce::Slider& firstOtherThresholdSlider, juce::Slider& secondOtherThresholdSlider);
+
     DovrelAudioProcessor& processor;
     DovrelAudioProcessor::DynamicsVisualizerData& visualizerData;
 
@@ -114,7 +116,7 @@ public:
 
     ThresholdSliderLook thresholdLook;
     juce::Slider thresholdSlider{juce::Slider::TwoValueVertical, juce::Slider::NoTextBox};
-    std::array<juce::Slider*, 2> otherThresholdSliders;
+    std::array<juce::Slider*, 2> otherThresholdSliders{};
     OV::DualValueSliderAttach thresholdAttachment;
 
     juce::Label bandNameLabel;

@@ -105,9 +105,17 @@ struct Bands
     static constexpr int width = 90, height = 300;
 
     DovrelAudioProcessor processor;
-    ThresholdSlider low{processor, "Low", processor.lowVisualizerData, mid.thresholdSlider, high.thresholdSlider};
-    ThresholdSlider mid{processor, "Mid", processor.midVisualizerData, low.thresholdSlider, high.thresholdSlider};
-    ThresholdSlider high{processor, "High", processor.highVisualizerData, low.thresholdSlider, mid.thresholdSlider};
+    ThresholdSlider low{processor, "Low", processor.lowVisualizerData};
+    ThresholdSlider mid{processor, "Mid", processor.midVisualizerData};
+    ThresholdSlider high{processor, "High", processor.highVisualizerData};
+    // Linked once all three exist, as the editor links them.
+    const bool linked = [this]
+    {
+        low.linkOtherBands (mid.thresholdSlider, high.thresholdSlider);
+        mid.linkOtherBands (low.thresholdSlider, high.thresholdSlider);
+        high.linkOtherBands (low.thresholdSlider, mid.thresholdSlider);
+        return true;
+    }();
 };
 
 juce::Image paintBand (ThresholdSlider& band)
