@@ -10,7 +10,8 @@ class ScopedTestRunHome
 {
 public:
     explicit ScopedTestRunHome (const juce::String& name)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, {}, false))
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile (name + juce::String ("-") + juce::Uuid().toString()))
     {
         folder.createDirectory();
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);

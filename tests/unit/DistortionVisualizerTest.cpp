@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MouseEvents.h"
+
 #include "TestPictures.h"
 
 #include <cmath>
@@ -53,22 +55,7 @@ private:
 
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position, int numberOfClicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return {juce::Desktop::getInstance().getMainMouseSource(),
-            position.toFloat(),
-            juce::ModifierKeys(),
-            juce::MouseInputSource::defaultPressure,
-            juce::MouseInputSource::defaultOrientation,
-            juce::MouseInputSource::defaultRotation,
-            juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY,
-            &component,
-            &component,
-            now,
-            position.toFloat(),
-            now,
-            numberOfClicks,
-            false};
+    return mouseEventAt (component, position.toFloat(), {}, numberOfClicks);
 }
 
 std::vector<juce::Point<float>> pointsOf (const juce::Path& path)

@@ -34,8 +34,9 @@ protected:
     }
 
     ScopedPreferencesHome home;
-    juce::File presetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getNonexistentChildFile ("dovrel-editor-presets", {}, false);
+    juce::File presetsFolder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getChildFile ("dovrel-editor-presets" + juce::String ("-") + juce::Uuid().toString());
     DovrelAudioProcessor processor;
     std::unique_ptr<DovrelAudioProcessorEditor> editor;
 };

@@ -14,7 +14,7 @@ namespace
 juce::File copyOfFactoryPresets()
 {
     const auto copy = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("dovrel-factory-presets", {}, false);
+                          .getChildFile ("dovrel-factory-presets" + juce::String ("-") + juce::Uuid().toString());
     juce::File (DOVREL_FACTORY_PRESETS_DIR).copyDirectoryTo (copy);
     return copy;
 }

@@ -1,27 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "MouseEvents.h"
+
 #include "Components/OverlayPanel.h"
 
 namespace
 {
 juce::MouseEvent mouseDownAt (juce::Component& component, juce::Point<float> position)
 {
-    const auto now = juce::Time::getCurrentTime ();
-    return {juce::Desktop::getInstance ().getMainMouseSource (),
-            position,
-            juce::ModifierKeys::leftButtonModifier,
-            juce::MouseInputSource::defaultPressure,
-            juce::MouseInputSource::defaultOrientation,
-            juce::MouseInputSource::defaultRotation,
-            juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY,
-            &component,
-            &component,
-            now,
-            position,
-            now,
-            1,
-            false};
+    return mouseEventAt (component, position, juce::ModifierKeys::leftButtonModifier);
 }
 } // namespace
 

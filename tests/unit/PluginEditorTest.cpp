@@ -1,6 +1,7 @@
 #include "EditorTestFixture.h"
 
 #include "HostRecorder.h"
+#include "MouseEvents.h"
 
 #include <memory>
 #include <string>
@@ -62,13 +63,7 @@ protected:
     /** A release of the left button at a point of the editor, as JUCE delivers it to mouseUp. */
     void releaseAt (juce::Point<int> position)
     {
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), {},
-                                      juce::MouseInputSource::defaultPressure,
-                                      juce::MouseInputSource::defaultOrientation,
-                                      juce::MouseInputSource::defaultRotation, 0.0f, 0.0f, editor.get(), editor.get(),
-                                      now, position.toFloat(), now, 1, false);
-        editor->mouseUp (event);
+        editor->mouseUp (mouseEventAt (*editor, position.toFloat()));
     }
 };
 

@@ -66,7 +66,7 @@ struct TemporaryFolder
 {
     TemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("dovrel-presets", {}, false))
+                      .getChildFile ("dovrel-presets" + juce::String ("-") + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }

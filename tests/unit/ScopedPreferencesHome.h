@@ -10,11 +10,11 @@
 class ScopedPreferencesHome
 {
 public:
-    ScopedPreferencesHome ()
+    ScopedPreferencesHome()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("dovrel-preferences-home", {}, false))
+                      .getChildFile ("dovrel-preferences-home" + juce::String ("-") + juce::Uuid().toString()))
     {
-        folder.createDirectory ();
+        folder.createDirectory();
 
         if (const char* home = std::getenv ("HOME"))
         {
@@ -22,23 +22,23 @@ public:
             previousHome = home;
         }
 
-        ::setenv ("HOME", folder.getFullPathName ().toRawUTF8 (), 1);
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
-    ~ScopedPreferencesHome ()
+    ~ScopedPreferencesHome()
     {
         if (hadHome)
-            ::setenv ("HOME", previousHome.toRawUTF8 (), 1);
+            ::setenv ("HOME", previousHome.toRawUTF8(), 1);
         else
             ::unsetenv ("HOME");
 
-        folder.deleteRecursively ();
+        folder.deleteRecursively();
     }
 
-    const juce::File& getFolder () const noexcept { return folder; }
+    const juce::File& getFolder() const noexcept { return folder; }
 
     /** Where the user's preferences file is expected. */
-    juce::File getPreferencesFile () const { return folder.getChildFile ("Orvane/Dovrel VX.preferences"); }
+    juce::File getPreferencesFile() const { return folder.getChildFile ("Orvane/Dovrel VX.preferences"); }
 
 private:
     juce::File folder;
