@@ -63,7 +63,7 @@ DOVREL_FUZZ_TARGET (fuzzStateInformation)
     processor.setStateInformation (data, (int) size);
     FuzzCheck::requireParametersInRange (processor, "restoring a state");
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    const auto xml = OV::SafeXml::parsePluginState (data, (int) size);
     const auto acceptable = xml != nullptr && xml->getTagName().equalsIgnoreCase ("Params");
 
     const auto saved = stateOf (processor);

@@ -11,6 +11,7 @@
 #include "ParamTypes/Precentage.cpp"
 
 #include "Resources/FontDaysOne.cpp"
+#include "Xml/SafeXml.cpp"
 #include "Preferences/PreferencesManager.cpp"
 #include "Looks/SimpleButtonLook.cpp"
 #include "Looks/SimpleDropdownLook.cpp"

@@ -17,6 +17,7 @@
 #include "Resources/FontDaysOne.h"
 #include "PathData/OVPathData.h"
 
+#include "Xml/SafeXml.h"
 #include "Preferences/PreferencesManager.h"
 #include "Looks/SimpleButtonLook.h"
 #include "Looks/SimpleDropdownLook.h"

@@ -177,11 +177,7 @@ void DovrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     for (auto& follower : noiseFollowers)
         follower.prepare (hostSampleRate, 0.0f, 2.0f, true, true);
 
-    oversamplingLatency = oversamplingLatencyFor ((int) parameters.oversampleMode->load());
-    linearPhaseLatency = linearPhaseLatencyFor (switchOn (parameters.linearPhase), (int) parameters.numBands->load(),
-                                                switchOn (parameters.bypass[0]) && switchOn (parameters.bypass[1]) &&
-                                                    switchOn (parameters.bypass[2]));
-    reportLatency();
+    updateLatency();
 
     dryDelayLines.resize ((size_t) numChannels);
     for (auto& line : dryDelayLines)
@@ -574,15 +570,16 @@ void DovrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void DovrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // A damaged project's block must not hang or crash the host's session.
+    const auto xml = OV::SafeXml::parsePluginState (data, sizeInBytes);
 
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
-    // A value that is no finite number (a damaged project) is dropped, so that its
-    // parameter takes its default instead of NaN or infinity.
+    // A value that is no finite number is dropped, so that its parameter takes its
+    // default instead of NaN or infinity.
     for (auto* param : xml->getChildIterator())
-        if (param->hasAttribute ("value") && !std::isfinite (param->getDoubleAttribute ("value")))
+        if (param->hasAttribute ("value") && !OV::SafeXml::getFiniteDouble (*param, "value"))
             param->removeAttribute ("value");
 
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
@@ -613,69 +610,65 @@ bool DovrelAudioProcessor::areAllBandsBypassed (bool thisBandBypassed, const juc
     return thisBandBypassed && isOn (otherBandA) && isOn (otherBandB);
 }
 
-int DovrelAudioProcessor::oversamplingLatencyFor (int oversampleMode) const
+DovrelAudioProcessor::LatencyInputs DovrelAudioProcessor::readLatencyInputs() const
+{
+    return {(int) parameters.oversampleMode->load(), switchOn (parameters.linearPhase),
+            (int) parameters.numBands->load(),
+            switchOn (parameters.bypass[0]) && switchOn (parameters.bypass[1]) && switchOn (parameters.bypass[2]),
+            latency2x.load(), latency8x.load(), crossoverLatency.load()};
+}
+
+int DovrelAudioProcessor::LatencyInputs::oversampling() const
 {
     if (oversampleMode == 1)
-        return latency2x;
+        return oversampler2x;
     if (oversampleMode == 2)
-        return latency8x;
+        return oversampler8x;
     return 0;
 }
 
-int DovrelAudioProcessor::linearPhaseLatencyFor (bool linearPhaseOn, int numBands, bool allBypassed) const
+int DovrelAudioProcessor::LatencyInputs::linearPhase() const
 {
-    return linearPhaseOn && numBands != 1 && !allBypassed ? crossoverLatency.load() : 0;
+    return linearPhaseOn && numBands != 1 && !allBandsBypassed ? crossovers : 0;
 }
 
-void DovrelAudioProcessor::reportLatency()
+bool DovrelAudioProcessor::LatencyInputs::operator== (const LatencyInputs& other) const
 {
-    setLatencySamples (oversamplingLatency + linearPhaseLatency);
+    return oversampleMode == other.oversampleMode && linearPhaseOn == other.linearPhaseOn &&
+           numBands == other.numBands && allBandsBypassed == other.allBandsBypassed &&
+           oversampler2x == other.oversampler2x && oversampler8x == other.oversampler8x &&
+           crossovers == other.crossovers;
 }
 
-void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+// A host's automation and the editor may change latency parameters at the same moment.
+// Each caller computes from the stored values of all of them, never from the one value
+// it was told about, and computes again if any moved while it published: whoever
+// publishes last has seen the final values.
+void DovrelAudioProcessor::updateLatency()
+{
+    for (;;)
+    {
+        const auto inputs = readLatencyInputs();
+        const auto oversampling = inputs.oversampling();
+        const auto linearPhase = inputs.linearPhase();
+
+        oversamplingLatency = oversampling;
+        linearPhaseLatency = linearPhase;
+        setLatencySamples (oversampling + linearPhase);
+
+        if (readLatencyInputs() == inputs)
+            return;
+    }
+}
+
+void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
     namespace ID = ParameterIDs;
-    const auto numBandsNow = [this] { return (int) apvts.getRawParameterValue (ID::numBands)->load(); };
 
-    if (parameterID == ID::numBands)
-    {
-        linearPhaseLatency =
-            linearPhaseLatencyFor (isOn (ID::linearPhase), (int) newValue,
-                                   areAllBandsBypassed (isOn (ID::bypassLow), ID::bypassMid, ID::bypassHigh));
-    }
-    else if (parameterID == ID::linearPhase)
-    {
-        linearPhaseLatency = linearPhaseLatencyFor (
-            newValue != 0.0f, numBandsNow(), areAllBandsBypassed (isOn (ID::bypassLow), ID::bypassMid, ID::bypassHigh));
-    }
-    else if (parameterID == ID::oversampleMode)
-    {
-        oversamplingLatency = oversamplingLatencyFor ((int) newValue);
-    }
-    else if (parameterID == ID::bypassLow)
-    {
-        linearPhaseLatency =
-            linearPhaseLatencyFor (isOn (ID::linearPhase), numBandsNow(),
-                                   areAllBandsBypassed (newValue != 0.0f, ID::bypassMid, ID::bypassHigh));
-    }
-    else if (parameterID == ID::bypassMid)
-    {
-        linearPhaseLatency =
-            linearPhaseLatencyFor (isOn (ID::linearPhase), numBandsNow(),
-                                   areAllBandsBypassed (newValue != 0.0f, ID::bypassLow, ID::bypassHigh));
-    }
-    else if (parameterID == ID::bypassHigh)
-    {
-        linearPhaseLatency =
-            linearPhaseLatencyFor (isOn (ID::linearPhase), numBandsNow(),
-                                   areAllBandsBypassed (newValue != 0.0f, ID::bypassLow, ID::bypassMid));
-    }
-    else
-    {
-        return;
-    }
-
-    reportLatency();
+    for (const auto* id : {ID::numBands, ID::linearPhase, ID::oversampleMode, ID::bypassLow, ID::bypassMid,
+                           ID::bypassHigh})
+        if (parameterID == id)
+            return updateLatency();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

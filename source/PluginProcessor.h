@@ -140,13 +140,24 @@ private:
 
     int numOutputChannels() const;
 
-    /** Latency of the oversampler a mode selects, in host samples. */
-    int oversamplingLatencyFor (int oversampleMode) const;
+    /** What the reported latency depends on, read at one moment. */
+    struct LatencyInputs
+    {
+        int oversampleMode = 0;
+        bool linearPhaseOn = false;
+        int numBands = 3;
+        bool allBandsBypassed = false;
+        int oversampler2x = 0, oversampler8x = 0, crossovers = 0;
 
-    /** Latency of the linear-phase crossovers for these settings, in host samples. */
-    int linearPhaseLatencyFor (bool linearPhaseOn, int numBands, bool allBypassed) const;
+        /** Latency of the oversampler the mode selects, in host samples. */
+        int oversampling() const;
+        /** Latency of the linear-phase crossovers, in host samples. */
+        int linearPhase() const;
+        bool operator== (const LatencyInputs& other) const;
+    };
 
-    void reportLatency();
+    LatencyInputs readLatencyInputs() const;
+    void updateLatency();
 
     /** The dynamics, splitter and level detectors at the current processing rate. */
     void prepareRateDependentProcessing (int numChannels);

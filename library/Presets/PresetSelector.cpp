@@ -1,6 +1,7 @@
 #include "PresetSelector.h"
 
 #include "PathData/OVPathData.h"
+#include "../Xml/SafeXml.h"
 
 namespace OV
 {
@@ -231,7 +232,7 @@ void PresetSelector::presetListChanged()
         {
             const auto& file = files.getReference (index);
 
-            if (auto root = juce::parseXML (file))
+            if (auto root = SafeXml::parseFile (file).element)
             {
                 setLastLoadedPreset (root.get());
                 presetPath = file.getFullPathName();
@@ -262,9 +263,8 @@ void PresetSelector::loadParamsFromXML (const juce::XmlElement& xml)
 
         // A missing value, or one that is no finite number, takes the default.
         const auto attribute = namePrefix + id;
-        const auto stored = xml.getDoubleAttribute (attribute, std::numeric_limits<double>::quiet_NaN());
-        const auto value =
-            std::isfinite (stored) ? stored : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+        const auto value = SafeXml::getFiniteDouble (xml, attribute)
+                               .value_or ((double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
 
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
     }
@@ -365,7 +365,7 @@ void PresetSelector::saveChosenFile (const juce::File& file)
     if (index >= 0)
     {
         const auto& saved = files.getReference (index);
-        const auto root = juce::parseXML (saved);
+        const auto root = SafeXml::parseFile (saved).element;
 
         presetId = index + 2;
         presetName = getPresetDisplayName (saved);
@@ -397,7 +397,7 @@ void PresetSelector::resynchroniseWithSavedPreset()
             const auto& file = files.getReference (index);
             presetId = index + 2;
             presetName = getPresetDisplayName (file);
-            setLastLoadedPreset (juce::parseXML (file).get());
+            setLastLoadedPreset (SafeXml::parseFile (file).element.get());
         }
         else
         {
@@ -412,7 +412,7 @@ void PresetSelector::resynchroniseWithSavedPreset()
         if (juce::isPositiveAndBelow (index, files.size()) &&
             getPresetDisplayName (files.getReference (index)) == presetName)
         {
-            setLastLoadedPreset (juce::parseXML (files.getReference (index)).get());
+            setLastLoadedPreset (SafeXml::parseFile (files.getReference (index)).element.get());
         }
         else
         {

@@ -333,21 +333,28 @@ TEST_F (PresetSelectorTest, AFileThatDoesNotParseChangesNothing)
     const auto good = presetFile ("Factory/Good.ovpreset");
     const auto broken = presetFile ("Factory/Broken.ovpreset");
     writePreset (good, {{"mix", 0.4}});
-    writeText (broken, "mix=0.9, not XML");
-    selector.updatePresetsList();
-    select (good);
-    set ("gainLow", 0.5f);
-    selector.timerCallback();
-    ASSERT_EQ (processor.presetName, "Good*");
 
-    select (broken);
+    // Plain text, then documents that would hang or crash JUCE's parser.
+    for (const char* text : {"mix=0.9, not XML", "<xmlToSave mix=\"0.9\"><b=\"<?x?>\"/></xmlToSave>",
+                             "<!DOCTYPE x [<!ENTITY e \"x&e;\">]><xmlToSave mix=\"&e;\"/>"})
+    {
+        SCOPED_TRACE (text);
+        writeText (broken, text);
+        selector.updatePresetsList();
+        select (good);
+        set ("gainLow", 0.5f);
+        selector.timerCallback();
+        ASSERT_EQ (processor.presetName, "Good*");
 
-    EXPECT_FLOAT_EQ (raw ("mix"), 0.4f);
-    EXPECT_FLOAT_EQ (raw ("gainLow"), 0.5f);
-    EXPECT_EQ (processor.presetId, idOf (good));
-    EXPECT_EQ (processor.presetName, "Good*");
-    EXPECT_EQ (processor.presetPath, good.getFullPathName());
-    EXPECT_EQ (selector.getLastLoadedPreset().getDoubleAttribute ("mix"), 0.4);
+        select (broken);
+
+        EXPECT_FLOAT_EQ (raw ("mix"), 0.4f);
+        EXPECT_FLOAT_EQ (raw ("gainLow"), 0.5f);
+        EXPECT_EQ (processor.presetId, idOf (good));
+        EXPECT_EQ (processor.presetName, "Good*");
+        EXPECT_EQ (processor.presetPath, good.getFullPathName());
+        EXPECT_EQ (selector.getLastLoadedPreset().getDoubleAttribute ("mix"), 0.4);
+    }
 }
 
 TEST_F (PresetSelectorTest, StaleSelectionFallsBackToTheFirstFileAfterRebuilding)

@@ -3,6 +3,8 @@
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
 
+#include <vector>
+
 namespace
 {
 juce::MemoryBlock saveState (DovrelAudioProcessor& processor)
@@ -26,6 +28,17 @@ std::vector<float> parameterValues (DovrelAudioProcessor& processor)
     for (auto* p : processor.getParameters())
         values.push_back (p->getValue());
     return values;
+}
+
+// A block in copyXmlToBinary's envelope, sized exactly, so that a read past its end shows.
+std::vector<char> rawBlock (const std::string& text)
+{
+    std::vector<char> block (8 + text.size());
+    const juce::uint32 header[] = {juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
+                                   juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size())};
+    std::memcpy (block.data(), header, 8);
+    std::memcpy (block.data() + 8, text.data(), text.size());
+    return block;
 }
 
 void restore (DovrelAudioProcessor& processor, const juce::MemoryBlock& block)
@@ -218,7 +231,7 @@ TEST (PluginState, DamagedBlocksChangeNothing)
                 damaged[random.nextInt (8 + 60)] ^= (char) (1 + random.nextInt (255));
 
         // A flip inside an attribute may still leave a valid document: only broken ones must change nothing.
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (damaged.getData(), size);
+        const auto xml = OV::SafeXml::parsePluginState (damaged.getData(), size);
         if (xml != nullptr && xml->getTagName().equalsIgnoreCase ("Params"))
             continue;
 
@@ -239,4 +252,50 @@ TEST (PluginState, ValuesThatAreNoFiniteNumbersTakeTheirDefaults)
         EXPECT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 1.0f) << text;
         EXPECT_EQ (processor.apvts.getRawParameterValue ("depth")->load(), 0.5f) << text;
     }
+}
+
+// Blocks on which JUCE's own reading hangs (an instruction inside an element), recurses
+// without end (a self-referencing entity, deep nesting) or reads past the block's end.
+TEST (PluginState, BlocksThatWouldHangOrCrashTheParserChangeNothing)
+{
+    std::string deep = "<Params>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"instruction", "<Params><PARAM id=\"mix\" value=\"0\"/><b=\"<?x?>\"/></Params>"},
+        {"entity", "<!DOCTYPE Params [<!ENTITY e \"x&e;\">]><Params presetName=\"&e;\"/>"},
+        {"nesting", deep},
+        {"leadByteAtTheEnd", "<Params presetName=\"x\"/>\xf0"},
+    };
+
+    for (const auto& [what, text] : cases)
+    {
+        DovrelAudioProcessor processor;
+        processor.apvts.getParameter (ParameterIDs::mix)->setValueNotifyingHost (0.3f);
+        processor.presetName = "Kept";
+        const auto before = parameterValues (processor);
+
+        const auto block = rawBlock (text);
+        processor.setStateInformation (block.data(), (int) block.size());
+
+        if (std::string (what) == "leadByteAtTheEnd")
+        {
+            EXPECT_EQ (processor.presetName, "x") << "text after the root element is ignored, as before";
+            continue;
+        }
+
+        EXPECT_EQ (parameterValues (processor), before) << what;
+        EXPECT_EQ (processor.presetName, "Kept") << what;
+    }
+}
+
+// A name saved in another encoding (an older host, a hand edit) keeps the project loading.
+TEST (PluginState, TextThatIsNotUtf8StillRestores)
+{
+    DovrelAudioProcessor processor;
+    const auto block = rawBlock ("<Params presetName=\"Caf\xe9\"><PARAM id=\"mix\" value=\"0.5\"/></Params>");
+    processor.setStateInformation (block.data(), (int) block.size());
+    EXPECT_EQ (processor.presetName, juce::String::fromUTF8 ("Caf\xc3\xa9"));
+    EXPECT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::mix)->load(), 0.5f);
 }

@@ -4,6 +4,7 @@
 
 #include "NumberText.h"
 #include "ParameterIDs.h"
+#include "Xml/SafeXml.h"
 
 juce::Result PresetFile::load (const juce::File& source, PresetFile& result)
 {
@@ -20,15 +21,16 @@ juce::Result PresetFile::load (const juce::File& source, PresetFile& result)
     if (!stream.openedOk())
         return juce::Result::fail ("cannot read " + name + ": " + stream.getStatus().getErrorMessage());
 
-    const auto text = stream.readEntireStreamAsString();
-    juce::XmlDocument document (text);
-    auto element = document.getDocumentElement();
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes);
 
-    if (element == nullptr)
-    {
-        const auto error = document.getLastParseError();
-        return juce::Result::fail (name + " is not valid XML" + (error.isNotEmpty() ? ": " + error : juce::String()));
-    }
+    const auto text = OV::SafeXml::decodeText (bytes.getData(), bytes.getSize());
+    auto parsed = OV::SafeXml::parseText (text);
+
+    if (parsed.element == nullptr)
+        return juce::Result::fail (name + " is not valid XML: " + parsed.error);
+
+    auto element = std::move (parsed.element);
 
     // JUCE's parser takes a document cut off inside its root element as complete; a
     // truncated preset would silently reset what it lost.
@@ -72,12 +74,12 @@ void PresetFile::applyTo (juce::AudioProcessorValueTreeState& parameters, juce::
         if (root->hasAttribute (id))
         {
             const auto text = root->getStringAttribute (id);
-            const auto stored = root->getDoubleAttribute (id);
+            const auto stored = OV::SafeXml::getFiniteDouble (*root, id);
             // As in the plug-in, a value that is no finite number takes the default.
-            if (std::isfinite (stored))
-                value = stored;
+            if (stored)
+                value = *stored;
 
-            if (!std::isfinite (stored))
+            if (!stored)
                 warnings.add ("preset value " + id + "=\"" + text + "\" is no finite number; the default is used");
             else if (!NumberText::parse (text).isPlainNumber())
                 warnings.add ("preset value " + id + "=\"" + text + "\" is not a number; read as " +

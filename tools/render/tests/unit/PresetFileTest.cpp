@@ -146,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (BadPreset{"", "is not valid XML"}, BadPreset{"mix=0.5\n", "is not valid XML"},
                        BadPreset{"<xmlToSave mix=\"0.5\"", "is not valid XML"},
                        BadPreset{"<preset mix=\"0.5\"/>", "root element is \"preset\""},
-                       BadPreset{"<Params><PARAM id=\"mix\" value=\"1\"/></Params>", "expected \"xmlToSave\""}));
+                       BadPreset{"<Params><PARAM id=\"mix\" value=\"1\"/></Params>", "expected \"xmlToSave\""},
+                       BadPreset{"<xmlToSave><b=\"<?x?>\"/></xmlToSave>", "processing instruction"},
+                       BadPreset{"<!DOCTYPE x SYSTEM \"/etc/passwd\"><xmlToSave mix=\"&e;\"/>",
+                                 "document type declaration"}));
 
 TEST (PresetFile, RefusesAMissingFileOrAFolder)
 {

@@ -1,0 +1,125 @@
+#include "SafeXml.h"
+
+#include <cmath>
+
+namespace OV
+{
+juce::String SafeXml::decodeText (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return {};
+
+    // createStringFromData checks UTF-8 before converting it, which String::fromUTF8
+    // and XmlDocument's own file reading do not.
+    return juce::String::createStringFromData (data,
+                                               (int) juce::jmin (numBytes, (size_t) std::numeric_limits<int>::max()));
+}
+
+juce::String SafeXml::findUnsafeConstruct (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    p.incrementToEndOfWhitespace();
+
+    // The XML declaration is the only processing instruction our files have.
+    if (p.compareUpTo (juce::CharPointer_ASCII ("<?"), 2) == 0)
+    {
+        const auto end = p.indexOf (juce::CharPointer_ASCII ("?>"));
+
+        if (end < 0)
+            return {};
+
+        p += end + 2;
+    }
+
+    int elements = 0;
+
+    for (; !p.isEmpty(); ++p)
+    {
+        if (*p != '<')
+            continue;
+
+        const auto next = p[1];
+
+        if (next == '?')
+            return "it has a processing instruction after the XML declaration";
+
+        if (next == '!')
+        {
+            if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0 ||
+                p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
+                continue;
+
+            return "it has a document type declaration";
+        }
+
+        if (next != '/' && ++elements > maximumElements)
+            return "it has more than " + juce::String (maximumElements) + " elements";
+    }
+
+    return {};
+}
+
+SafeXml::Parsed SafeXml::parseText (const juce::String& text)
+{
+    Parsed result;
+    result.error = findUnsafeConstruct (text);
+
+    if (result.error.isNotEmpty())
+        return result;
+
+    // Parsed from text, the document has no input source, so nothing in it can make the
+    // parser open another file.
+    juce::XmlDocument document (text);
+    result.element = document.getDocumentElement();
+
+    if (result.element == nullptr)
+    {
+        result.error = document.getLastParseError();
+
+        if (result.error.isEmpty())
+            result.error = "it has no element";
+    }
+
+    return result;
+}
+
+SafeXml::Parsed SafeXml::parseFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (!file.loadFileAsData (bytes))
+        return {nullptr, "it cannot be read"};
+
+    return parseText (decodeText (bytes.getData(), bytes.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> SafeXml::parsePluginState (const void* data, int sizeInBytes)
+{
+    // copyXmlToBinary's envelope: a magic number, the text's length, the text.
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return {};
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (storedLength <= 0)
+        return {};
+
+    const auto length = (size_t) juce::jmin (sizeInBytes - 8, storedLength);
+    return parseText (decodeText (juce::addBytesToPointer (data, 8), length)).element;
+}
+
+std::optional<double> SafeXml::getFiniteDouble (const juce::XmlElement& element, juce::StringRef attribute)
+{
+    if (!element.hasAttribute (attribute))
+        return std::nullopt;
+
+    const auto value = element.getDoubleAttribute (attribute);
+
+    if (!std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+} // namespace OV
