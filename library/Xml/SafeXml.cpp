@@ -4,6 +4,37 @@
 
 namespace OV
 {
+namespace
+{
+    // An element may name an attribute twice. XmlElement and ValueTree read the first
+    // value while writing back the last, so a restored state would not be the state in
+    // effect: keep only the first, the one in effect.
+    void dropRepeatedAttributes (juce::XmlElement& element)
+    {
+        juce::StringArray names, values;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            if (names.contains (element.getAttributeName (i)))
+                continue;
+
+            names.add (element.getAttributeName (i));
+            values.add (element.getAttributeValue (i));
+        }
+
+        if (names.size() != element.getNumAttributes())
+        {
+            element.removeAllAttributes();
+
+            for (int i = 0; i < names.size(); ++i)
+                element.setAttribute (names[i], values[i]);
+        }
+
+        for (auto* child : element.getChildIterator())
+            dropRepeatedAttributes (*child);
+    }
+} // namespace
+
 juce::String SafeXml::decodeText (const void* data, size_t numBytes)
 {
     if (data == nullptr || numBytes == 0)
@@ -71,6 +102,9 @@ SafeXml::Parsed SafeXml::parseText (const juce::String& text)
     // parser open another file.
     juce::XmlDocument document (text);
     result.element = document.getDocumentElement();
+
+    if (result.element != nullptr)
+        dropRepeatedAttributes (*result.element);
 
     if (result.element == nullptr)
     {

@@ -299,3 +299,19 @@ TEST (PluginState, TextThatIsNotUtf8StillRestores)
     EXPECT_EQ (processor.presetName, juce::String::fromUTF8 ("Caf\xc3\xa9"));
     EXPECT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::mix)->load(), 0.5f);
 }
+
+// A damaged project may name an attribute twice. What the restored plug-in saves must be
+// what it took: the first value, as JUCE reads attributes.
+TEST (PluginState, ARepeatedAttributeSavesTheValueInEffect)
+{
+    DovrelAudioProcessor processor, again;
+    const auto block = rawBlock ("<Params presetName=\"A\" presetName=\"B\">"
+                                 "<PARAM id=\"lowBandCutoff\" value=\"0.25\" value=\"0.95\"/></Params>");
+    processor.setStateInformation (block.data(), (int) block.size());
+    EXPECT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::lowBandCutoff)->load(), 0.25f);
+    EXPECT_EQ (processor.presetName, "A");
+
+    restore (again, saveState (processor));
+    EXPECT_EQ (parameterValues (again), parameterValues (processor));
+    EXPECT_EQ (again.presetName, "A");
+}
