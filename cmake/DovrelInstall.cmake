@@ -45,6 +45,21 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME plugin)
 # leave it out). The record grows with every install from this build folder, so that
 # an update's leftovers go as well; uninstalling deletes it.
 
+# The install script's helper that adds lines to a record, once for every part.
+install(CODE [==[
+function(dovrel_record_add record)
+    set(dovrel_lines "")
+    if(EXISTS "${record}")
+        file(STRINGS "${record}" dovrel_lines)
+    endif()
+    list(APPEND dovrel_lines ${ARGN})
+    list(REMOVE_DUPLICATES dovrel_lines)
+    list(JOIN dovrel_lines "\n" dovrel_text)
+    file(WRITE "${record}" "${dovrel_text}\n")
+endfunction()
+]==]
+    ALL_COMPONENTS)
+
 # Before a part's files are copied: notes the folders the install is about to create,
 # so that uninstalling removes them once empty and never a folder that was there
 # before. FOLDERS are folders the part fills; TREES are pairs of a folder to copy and
@@ -68,20 +83,15 @@ while(dovrel_trees)
     endforeach()
 endwhile()
 
-set(dovrel_lines "")
-if(EXISTS "${dovrel_record}")
-    file(STRINGS "${dovrel_record}" dovrel_lines)
-endif()
+set(dovrel_new "")
 foreach(dovrel_folder IN LISTS dovrel_targets)
     set(dovrel_folder "$ENV{DESTDIR}${dovrel_folder}")
     while(NOT EXISTS "${dovrel_folder}")
-        list(APPEND dovrel_lines "folder ${dovrel_folder}")
+        list(APPEND dovrel_new "folder ${dovrel_folder}")
         get_filename_component(dovrel_folder "${dovrel_folder}" DIRECTORY)
     endwhile()
 endforeach()
-list(REMOVE_DUPLICATES dovrel_lines)
-list(JOIN dovrel_lines "\n" dovrel_text)
-file(WRITE "${dovrel_record}" "${dovrel_text}\n")
+dovrel_record_add("${dovrel_record}" ${dovrel_new})
 ]==]
         COMPONENT ${part})
 endfunction()
@@ -90,16 +100,11 @@ endfunction()
 function(dovrel_install_record_files part)
     install(CODE "set(dovrel_record [[${CMAKE_BINARY_DIR}/install_record_${part}.txt]])" COMPONENT ${part})
     install(CODE [==[
-set(dovrel_lines "")
-if(EXISTS "${dovrel_record}")
-    file(STRINGS "${dovrel_record}" dovrel_lines)
-endif()
+set(dovrel_new "")
 foreach(dovrel_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-    list(APPEND dovrel_lines "file $ENV{DESTDIR}${dovrel_file}")
+    list(APPEND dovrel_new "file $ENV{DESTDIR}${dovrel_file}")
 endforeach()
-list(REMOVE_DUPLICATES dovrel_lines)
-list(JOIN dovrel_lines "\n" dovrel_text)
-file(WRITE "${dovrel_record}" "${dovrel_text}\n")
+dovrel_record_add("${dovrel_record}" ${dovrel_new})
 ]==]
         COMPONENT ${part})
 endfunction()
