@@ -2,6 +2,7 @@
 // repaint of what it invalidates), and a full repaint at two window sizes.
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "support/ScopedTestRunHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,23 +14,16 @@ namespace
     so the editor's preferences never reach the user's. */
 struct EditorFixture
 {
-    EditorFixture()
-    {
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        editor = std::make_unique<DovrelAudioProcessorEditor> (processor, presets);
-    }
+    EditorFixture() { editor = std::make_unique<DovrelAudioProcessorEditor> (processor, presets); }
 
     ~EditorFixture()
     {
         editor.reset();
-        home.deleteRecursively();
         presets.deleteRecursively();
     }
 
+    ScopedTestRunHome home{"dovrel-bench-home"};
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("dovrel-bench-home", {}, false);
     juce::File presets = juce::File::getSpecialLocation (juce::File::tempDirectory)
                              .getNonexistentChildFile ("dovrel-bench-presets", {}, false);
     DovrelAudioProcessor processor;
