@@ -2,6 +2,8 @@
 
 #include "ParameterSteps.h"
 
+#include <vector>
+
 namespace
 {
 juce::String column (const juce::String& text, int width)
@@ -37,6 +39,16 @@ juce::String unitOf (const juce::RangedAudioParameter& parameter)
     }
     return "-";
 }
+
+/** The parameters both tables list, in the processor's order. */
+std::vector<const juce::RangedAudioParameter*> rangedParametersOf (const juce::AudioProcessor& processor)
+{
+    std::vector<const juce::RangedAudioParameter*> parameters;
+    for (auto* each : processor.getParameters())
+        if (const auto* parameter = dynamic_cast<const juce::RangedAudioParameter*> (each))
+            parameters.push_back (parameter);
+    return parameters;
+}
 } // namespace
 
 juce::String ParameterListing::markdown (const juce::AudioProcessor& processor)
@@ -45,15 +57,11 @@ juce::String ParameterListing::markdown (const juce::AudioProcessor& processor)
     table << "| ID | name | values | default | unit | range of plain values |\n"
           << "|---|---|---|---|---|---|\n";
 
-    for (auto* each : processor.getParameters ())
+    for (const auto* parameter : rangedParametersOf (processor))
     {
-        const auto* parameter = dynamic_cast<const juce::RangedAudioParameter*> (each);
-        if (parameter == nullptr)
-            continue;
-
-        const auto& range = parameter->getNormalisableRange ();
-        table << "| `" << parameter->getParameterID () << "` | " << parameter->getName (1024) << " | "
-              << valuesOf (*parameter) << " | " << parameter->getText (parameter->getDefaultValue (), 1024) << " | "
+        const auto& range = parameter->getNormalisableRange();
+        table << "| `" << parameter->getParameterID() << "` | " << parameter->getName (1024) << " | "
+              << valuesOf (*parameter) << " | " << parameter->getText (parameter->getDefaultValue(), 1024) << " | "
               << unitOf (*parameter) << " | " << juce::String (range.start) << " to " << juce::String (range.end)
               << " |\n";
     }
@@ -66,15 +74,11 @@ juce::String ParameterListing::describe (const juce::AudioProcessor& processor)
     table << column ("ID", 20) << column ("range", 8) << column ("default", 8) << column ("shown as", 22)
           << "default shown as\n";
 
-    for (auto* each : processor.getParameters ())
+    for (const auto* parameter : rangedParametersOf (processor))
     {
-        const auto* parameter = dynamic_cast<const juce::RangedAudioParameter*> (each);
-        if (parameter == nullptr)
-            continue;
-
-        const auto& range = parameter->getNormalisableRange ();
-        const auto defaultValue = parameter->getDefaultValue ();
-        table << column (parameter->getParameterID (), 20)
+        const auto& range = parameter->getNormalisableRange();
+        const auto defaultValue = parameter->getDefaultValue();
+        table << column (parameter->getParameterID(), 20)
               << column (juce::String (range.start) + ".." + juce::String (range.end), 8)
               << column (juce::String (parameter->convertFrom0to1 (defaultValue)), 8)
               << column (valuesOf (*parameter), 22) << parameter->getText (defaultValue, 1024) << "\n";
