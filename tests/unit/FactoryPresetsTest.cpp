@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PresetBarFixture.h"
 #include "ScopedPreferencesHome.h"
 
 #include <memory>
@@ -9,48 +10,19 @@
 
 namespace
 {
-/** A copy of the repository's presets folder, standing in for the machine-wide one
-    (the selector creates its "User" folder there). */
-juce::File copyOfFactoryPresets()
-{
-    const auto copy = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("dovrel-factory-presets" + juce::String ("-") + juce::Uuid().toString());
-    juce::File (DOVREL_FACTORY_PRESETS_DIR).copyDirectoryTo (copy);
-    return copy;
-}
-
-std::vector<juce::String> presetParameterIds()
-{
-    std::vector<juce::String> ids;
-    DovrelAudioProcessor processor;
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (ranged->getParameterID() != "bypassAll")
-                ids.push_back (ranged->getParameterID());
-    return ids;
-}
-
 /** The factory presets as the preset bar meets them once installed: the repository's
     presets folder stands in for the machine-wide one. */
-class FactoryPresetsTest : public ::testing::Test
+class FactoryPresetsTest : public PresetBarFixture
 {
 protected:
-    ScopedPreferencesHome home;
-    juce::File factoryFolder = copyOfFactoryPresets();
-    DovrelAudioProcessor processor;
-    std::vector<juce::String> ids = presetParameterIds();
-    OV::PresetSelector selector{{},
-                                processor.apvts,
-                                ids,
-                                processor.presetName,
-                                processor.presetPath,
-                                processor.presetId,
-                                DOVREL_VERSION_STRING,
-                                [] {},
-                                "Dovrel VX",
-                                factoryFolder};
+    FactoryPresetsTest()
+        : PresetBarFixture ([] (const juce::File& folder)
+                            { juce::File (DOVREL_FACTORY_PRESETS_DIR).copyDirectoryTo (folder); },
+                            DOVREL_VERSION_STRING)
+    {
+    }
 
-    ~FactoryPresetsTest() override { factoryFolder.deleteRecursively(); }
+    ScopedPreferencesHome home;
 };
 
 TEST_F (FactoryPresetsTest, ThereAreEnoughInSeveralFolders)
@@ -96,7 +68,7 @@ TEST_F (FactoryPresetsTest, EachLoadsFromTheListAndSavesBackIdentically)
         EXPECT_FALSE (processor.presetName.endsWith ("*"));
 
         // Saved under the same name, as "preset_name" is the file's name.
-        const auto copy = factoryFolder.getChildFile ("User").getChildFile (file.getFileName());
+        const auto copy = presetsFolder.getChildFile ("User").getChildFile (file.getFileName());
         ASSERT_TRUE (selector.savePresetTo (copy));
         juce::MemoryBlock original, written;
         file.loadFileAsData (original);

@@ -2,6 +2,7 @@
 
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
+#include "PresetBarFixture.h"
 #include "ScopedPreferencesHome.h"
 
 #include <utility>
@@ -13,68 +14,10 @@
 
 namespace
 {
-std::vector<juce::String> presetParameterIds()
-{
-    namespace ID = ParameterIDs;
-    return {ID::thresholdBottomLow,
-            ID::thresholdTopLow,
-            ID::thresholdBottomMid,
-            ID::thresholdTopMid,
-            ID::thresholdBottomHigh,
-            ID::thresholdTopHigh,
-            ID::expansionLow,
-            ID::expansionMid,
-            ID::expansionHigh,
-            ID::soloLow,
-            ID::soloMid,
-            ID::soloHigh,
-            ID::bypassLow,
-            ID::bypassMid,
-            ID::bypassHigh,
-            ID::preDist,
-            ID::postDist,
-            ID::preDrive,
-            ID::postDrive,
-            ID::preType,
-            ID::postType,
-            ID::preGain,
-            ID::postGain,
-            ID::in,
-            ID::speed,
-            ID::depth,
-            ID::out,
-            ID::mix,
-            ID::gainLow,
-            ID::gainMid,
-            ID::gainHigh,
-            ID::lowBandCutoff,
-            ID::highBandCutoff,
-            ID::oversampleMode,
-            ID::numBands,
-            ID::softerMultibandSlope,
-            ID::linearPhase,
-            ID::noise};
-}
-
 void deliverAsyncMessages()
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
-
-/** A fresh folder under the temporary directory, deleted with everything in it. */
-struct TemporaryFolder
-{
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("dovrel-presets" + juce::String ("-") + juce::Uuid().toString()))
-    {
-        folder.createDirectory();
-    }
-
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
 
 void writeText (const juce::File& file, const juce::String& text)
 {
@@ -118,7 +61,7 @@ Menu readMenu (juce::ComboBox& list)
     return menu;
 }
 
-class PresetSelectorTest : public ::testing::Test
+class PresetSelectorTest : public PresetBarFixture
 {
 protected:
     PresetSelectorTest()
@@ -154,14 +97,6 @@ protected:
     void select (const juce::File& file) { select (idOf (file)); }
 
     juce::String shownName() { return selector.getPresetList().getTextWhenNothingSelected(); }
-
-    TemporaryFolder temporary;
-    juce::File presetsFolder = temporary.folder.getChildFile ("Presets");
-    DovrelAudioProcessor processor;
-    std::vector<juce::String> ids = presetParameterIds();
-    OV::PresetSelector selector{
-        {}, processor.apvts, ids,          processor.presetName, processor.presetPath, processor.presetId, "1.1.1",
-        {}, "Dovrel VX",     presetsFolder};
 };
 } // namespace
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "PluginProcessor.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** Every parameter but the global bypass, in the processor's order: what the editor's
+    preset bar saves and loads. */
+inline std::vector<juce::String> presetParameterIds()
+{
+    std::vector<juce::String> ids;
+    DovrelAudioProcessor processor;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (ranged->getParameterID() != "bypassAll")
+                ids.push_back (ranged->getParameterID());
+    return ids;
+}
+
+/** A fresh folder under the temporary directory, deleted with everything in it. The
+    name is unique: CTest runs test programs side by side. */
+struct TemporaryFolder
+{
+    TemporaryFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("dovrel-presets" + juce::String ("-") + juce::Uuid().toString()))
+    {
+        folder.createDirectory();
+    }
+
+    ~TemporaryFolder() { folder.deleteRecursively(); }
+
+    juce::File folder;
+};
+
+/** A processor and its preset bar on a presets folder of the test's own, which
+    fillPresetsFolder may stock before the bar first reads it. */
+class PresetBarFixture : public ::testing::Test
+{
+protected:
+    explicit PresetBarFixture (const std::function<void (const juce::File&)>& fillPresetsFolder = {},
+                               const juce::String& version = "1.1.1")
+        : bar (makeBar (fillPresetsFolder, version)), selector (*bar)
+    {
+    }
+
+    TemporaryFolder temporary;
+    juce::File presetsFolder = temporary.folder.getChildFile ("Presets");
+    DovrelAudioProcessor processor;
+    std::vector<juce::String> ids = presetParameterIds();
+
+private:
+    std::unique_ptr<OV::PresetSelector> makeBar (const std::function<void (const juce::File&)>& fillPresetsFolder,
+                                                 const juce::String& version)
+    {
+        if (fillPresetsFolder)
+            fillPresetsFolder (presetsFolder);
+
+        return std::make_unique<OV::PresetSelector> (
+            juce::String(), processor.apvts, ids, processor.presetName, processor.presetPath, processor.presetId,
+            version, [] {}, "Dovrel VX", presetsFolder);
+    }
+
+    std::unique_ptr<OV::PresetSelector> bar;
+
+protected:
+    OV::PresetSelector& selector;
+};
