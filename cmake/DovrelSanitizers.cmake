@@ -10,14 +10,13 @@
 # and a race or an overflow inside JUCE's code called by ours is still ours to know.
 # Needs clang; scripts/test-robustness.sh configures these builds.
 #
-# With DOVREL_ROBUSTNESS_TESTS (and in every sanitizer or fuzz build) a test build also
-# gets the long-run engine test (part of dovrel_tests), the thread stress test, and a
+# With DOVREL_ROBUSTNESS_TESTS (on by default, and always in a sanitizer or fuzz build) a
+# test build also gets the long-run engine test (part of dovrel_tests), the thread stress test, and a
 # replay of the fuzz targets' committed inputs.
 
 set(DOVREL_SANITIZE "" CACHE STRING "Sanitizers for every target: address,undefined or thread (clang)")
 option(DOVREL_FUZZ "Build the fuzz targets with libFuzzer (clang; instruments every target)" OFF)
-# Off until the faults their committed inputs hold are fixed; scripts/test-robustness.sh turns it on.
-option(DOVREL_ROBUSTNESS_TESTS "Build the long-run, thread stress and fuzz replay tests" OFF)
+option(DOVREL_ROBUSTNESS_TESTS "Build the long-run, thread stress and fuzz replay tests" ON)
 
 if(DOVREL_BUILD_TESTS AND (DOVREL_ROBUSTNESS_TESTS OR DOVREL_FUZZ OR NOT DOVREL_SANITIZE STREQUAL ""))
     add_subdirectory(tests/stress)

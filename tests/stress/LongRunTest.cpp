@@ -92,10 +92,11 @@ private:
 
 // Minutes of audio with every parameter moving continuously through its range, in every
 // mode and at several rates and block sizes, as automation in a long session does.
-// DOVREL_LONG_RUN_SECONDS sets the amount of audio (CI runs a short version).
+// DOVREL_LONG_RUN_SECONDS sets the amount of audio: three minutes by default, a shorter
+// version under the sanitizers.
 TEST (LongRun, SweptParametersInEveryModeKeepTheOutputFiniteAndTheLatencyTrue)
 {
-    const auto audioSeconds = secondsFromEnvironment ("DOVREL_LONG_RUN_SECONDS", 90.0);
+    const auto audioSeconds = secondsFromEnvironment ("DOVREL_LONG_RUN_SECONDS", 180.0);
     const auto modes = everyMode();
     const double rates[] = {44100.0, 96000.0, 48000.0};
     constexpr int maximumBlock = 512;
