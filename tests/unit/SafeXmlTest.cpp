@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "StateBlock.h"
 #include "Xml/SafeXml.h"
 
 #include <vector>
@@ -13,18 +14,6 @@ using OV::SafeXml;
 juce::String nested (int depth)
 {
     return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
-}
-
-// A block in copyXmlToBinary's envelope around the given bytes, sized exactly, so that
-// AddressSanitizer sees any read past its end.
-std::vector<char> stateBlock (const std::string& text)
-{
-    std::vector<char> block (8 + text.size());
-    const juce::uint32 header[] = {juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
-                                   juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size())};
-    std::memcpy (block.data(), header, 8);
-    std::memcpy (block.data() + 8, text.data(), text.size());
-    return block;
 }
 
 struct RefusedText
@@ -131,20 +120,20 @@ TEST (SafeXml, PluginStateRoundTripsAndRefusesBrokenEnvelopes)
     EXPECT_EQ (SafeXml::parsePluginState (nullptr, 0), nullptr);
     EXPECT_EQ (SafeXml::parsePluginState (block.getData(), 8), nullptr);
 
-    auto wrongMagic = stateBlock ("<Params/>");
+    auto wrongMagic = stateBlockAround ("<Params/>");
     wrongMagic[0] ^= 1;
     EXPECT_EQ (SafeXml::parsePluginState (wrongMagic.data(), (int) wrongMagic.size()), nullptr);
 
     // A stored length beyond the block is cut to the block.
-    auto longer = stateBlock ("<Params/>");
+    auto longer = stateBlockAround ("<Params/>");
     longer[4] = 100;
     EXPECT_NE (SafeXml::parsePluginState (longer.data(), (int) longer.size()), nullptr);
 
-    const auto hangs = stateBlock ("<Params><b=\"<?x?>\"/></Params>");
+    const auto hangs = stateBlockAround ("<Params><b=\"<?x?>\"/></Params>");
     EXPECT_EQ (SafeXml::parsePluginState (hangs.data(), (int) hangs.size()), nullptr);
 
     // A name in another encoding is no reason to lose a project's settings.
-    const auto latin1 = stateBlock ("<Params presetName=\"caf\xe9\"/>");
+    const auto latin1 = stateBlockAround ("<Params presetName=\"caf\xe9\"/>");
     const auto decoded = SafeXml::parsePluginState (latin1.data(), (int) latin1.size());
     ASSERT_NE (decoded, nullptr);
     EXPECT_EQ (decoded->getStringAttribute ("presetName"), juce::String::fromUTF8 ("caf\xc3\xa9"));

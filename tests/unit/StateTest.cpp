@@ -2,6 +2,7 @@
 
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
+#include "StateBlock.h"
 
 #include <vector>
 
@@ -28,17 +29,6 @@ std::vector<float> parameterValues (DovrelAudioProcessor& processor)
     for (auto* p : processor.getParameters())
         values.push_back (p->getValue());
     return values;
-}
-
-// A block in copyXmlToBinary's envelope, sized exactly, so that a read past its end shows.
-std::vector<char> rawBlock (const std::string& text)
-{
-    std::vector<char> block (8 + text.size());
-    const juce::uint32 header[] = {juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
-                                   juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size())};
-    std::memcpy (block.data(), header, 8);
-    std::memcpy (block.data() + 8, text.data(), text.size());
-    return block;
 }
 
 void restore (DovrelAudioProcessor& processor, const juce::MemoryBlock& block)
@@ -276,7 +266,7 @@ TEST (PluginState, BlocksThatWouldHangOrCrashTheParserChangeNothing)
         processor.presetName = "Kept";
         const auto before = parameterValues (processor);
 
-        const auto block = rawBlock (text);
+        const auto block = stateBlockAround (text);
         processor.setStateInformation (block.data(), (int) block.size());
 
         if (std::string (what) == "leadByteAtTheEnd")
@@ -294,7 +284,7 @@ TEST (PluginState, BlocksThatWouldHangOrCrashTheParserChangeNothing)
 TEST (PluginState, TextThatIsNotUtf8StillRestores)
 {
     DovrelAudioProcessor processor;
-    const auto block = rawBlock ("<Params presetName=\"Caf\xe9\"><PARAM id=\"mix\" value=\"0.5\"/></Params>");
+    const auto block = stateBlockAround ("<Params presetName=\"Caf\xe9\"><PARAM id=\"mix\" value=\"0.5\"/></Params>");
     processor.setStateInformation (block.data(), (int) block.size());
     EXPECT_EQ (processor.presetName, juce::String::fromUTF8 ("Caf\xc3\xa9"));
     EXPECT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::mix)->load(), 0.5f);
@@ -305,7 +295,7 @@ TEST (PluginState, TextThatIsNotUtf8StillRestores)
 TEST (PluginState, ARepeatedAttributeSavesTheValueInEffect)
 {
     DovrelAudioProcessor processor, again;
-    const auto block = rawBlock ("<Params presetName=\"A\" presetName=\"B\">"
+    const auto block = stateBlockAround ("<Params presetName=\"A\" presetName=\"B\">"
                                  "<PARAM id=\"lowBandCutoff\" value=\"0.25\" value=\"0.95\"/></Params>");
     processor.setStateInformation (block.data(), (int) block.size());
     EXPECT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::lowBandCutoff)->load(), 0.25f);
