@@ -36,7 +36,11 @@ for _ in $(seq 1 150); do
     line="$(xwininfo -root -tree 2>/dev/null | grep '"Dovrel VX":' | head -n 1 || true)"
     if [ -n "$line" ]; then
         geometry="$(grep -oE '[0-9]+x[0-9]+\+' <<<"$line" | head -n 1 | tr -d '+')"
-        [ -n "$geometry" ] && break
+        # The window is mapped at a small size first and then sized to the editor; on a
+        # busy machine the first look may come in between.
+        if [ -n "$geometry" ] && [ "${geometry%x*}" -ge 600 ] && [ "${geometry#*x}" -ge 361 ]; then
+            break
+        fi
     fi
     sleep 0.2
 done
