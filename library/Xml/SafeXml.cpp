@@ -1,6 +1,7 @@
 #include "SafeXml.h"
 
 #include <cmath>
+#include <limits>
 
 namespace OV
 {
@@ -104,15 +105,15 @@ SafeXml::Parsed SafeXml::parseText (const juce::String& text)
     result.element = document.getDocumentElement();
 
     if (result.element != nullptr)
-        dropRepeatedAttributes (*result.element);
-
-    if (result.element == nullptr)
     {
-        result.error = document.getLastParseError();
-
-        if (result.error.isEmpty())
-            result.error = "it has no element";
+        dropRepeatedAttributes (*result.element);
+        return result;
     }
+
+    result.error = document.getLastParseError();
+
+    if (result.error.isEmpty())
+        result.error = "it has no element";
 
     return result;
 }

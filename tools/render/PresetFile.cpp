@@ -1,7 +1,5 @@
 #include "PresetFile.h"
 
-#include <cmath>
-
 #include "NumberText.h"
 #include "ParameterIDs.h"
 #include "Xml/SafeXml.h"
