@@ -8,7 +8,10 @@ packages=(
     juce-modules-source lv2-dev
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth twm x11-utils
+    # The virtual display and its window manager; twm cannot start without the X core
+    # fonts (its default fontset is in the 75 dpi set), and no fonts come with xvfb
+    # when recommended packages are left out.
+    xvfb xauth twm x11-utils xfonts-base xfonts-75dpi
     clang libclang-rt-14-dev llvm
 )
 

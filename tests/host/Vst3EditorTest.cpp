@@ -1,3 +1,4 @@
+#include "DesktopCheck.h"
 #include "PluginHostFixture.h"
 
 #include <memory>
@@ -14,6 +15,8 @@ TEST (Vst3Host, OpensOurEditorAtTheDefaultSize)
     // A plug-in without an editor of its own would be shown through JUCE's generic one.
     EXPECT_EQ (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
 
+    const auto problem = desktopProblem();
+    ASSERT_TRUE (problem.empty()) << problem;
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
     HostedPlugin::pumpMessages (300);

@@ -1,5 +1,7 @@
 #include "InstanceSmokeCheck.h"
 
+#include "DesktopCheck.h"
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -83,6 +85,12 @@ InstanceSmokeCheck::Editors InstanceSmokeCheck::openEditors()
     Editors editors;
     int opened = 0;
     juce::String sizes;
+
+    if (const auto problem = desktopProblem(); !problem.empty())
+    {
+        report.check (false, label + ": editors cannot open: " + juce::String (problem));
+        return editors;
+    }
 
     for (size_t i = 0; i < instances.size(); ++i)
     {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DesktopCheck.h"
 #include "TestPictures.h"
 
 #include <array>
@@ -60,6 +61,8 @@ protected:
         route from the window through the mouse source to the component under it. */
     void showInWindow (DistortionSection& section)
     {
+        const auto problem = desktopProblem();
+        ASSERT_TRUE (problem.empty()) << problem;
         window = &section;
         section.setVisible (true);
         section.addToDesktop (juce::ComponentPeer::windowIsTemporary);
@@ -275,7 +278,7 @@ TEST_F (DistortionSectionTest, KnobsNameTheirRoleAtRestAndTheirStagesValueUnderT
     for (auto* section : {&pre, &post})
     {
         SCOPED_TRACE (section->prefix.toStdString());
-        showInWindow (*section);
+        ASSERT_NO_FATAL_FAILURE (showInWindow (*section));
 
         const auto typeText = [&] { return parameter (section->prefix + "Type").getCurrentValueAsText(); };
         const auto gainText = [&] { return parameter (section->prefix + "Gain").getCurrentValueAsText(); };
@@ -334,7 +337,7 @@ TEST_F (DistortionSectionTest, KnobsDragTheirOwnStagesParametersAtTheirOwnSpeed)
     {
         SCOPED_TRACE (c.id);
         auto& section = sectionFor (c.prefix);
-        showInWindow (section);
+        ASSERT_NO_FATAL_FAILURE (showInWindow (section));
 
         const auto before = parameter (c.id).getValue();
         const auto otherBefore = parameter (c.otherStageID).getValue();
@@ -356,7 +359,7 @@ TEST_F (DistortionSectionTest, TogglesAndBandButtonsSetTheSharedParameters)
     for (auto* section : {&pre, &post})
     {
         SCOPED_TRACE (section->prefix.toStdString());
-        showInWindow (*section);
+        ASSERT_NO_FATAL_FAILURE (showInWindow (*section));
 
         const auto slope = valueOf (ParameterIDs::softerMultibandSlope);
         click (section->slopeButton);
