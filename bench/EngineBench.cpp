@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "engine/DovrelEngine.h"
 
 #include <chrono>
 
@@ -10,16 +9,19 @@ namespace
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
 
+// The engine on its own, as the plug-in drives it: one parameter snapshot, then blocks.
 struct Engine
 {
     Engine (int oversampleMode, bool linearPhase, int numBands)
     {
-        set (ParameterIDs::oversampleMode, (float) oversampleMode);
-        set (ParameterIDs::linearPhase, linearPhase ? 1.0f : 0.0f);
-        set (ParameterIDs::numBands, (float) numBands);
-        set (ParameterIDs::preDist, 0.3f);
-        set (ParameterIDs::postDist, 0.3f);
-        processor.prepareToPlay (sampleRate, blockSize);
+        ParameterSnapshot parameters;
+        parameters.oversampleMode = oversampleMode;
+        parameters.linearPhase = linearPhase;
+        parameters.numBands = numBands;
+        parameters.preDist = 0.3f;
+        parameters.postDist = 0.3f;
+        engine.setParameters (parameters);
+        engine.prepare (sampleRate, blockSize, 2);
 
         juce::Random random (1);
         for (int c = 0; c < 2; ++c)
@@ -27,22 +29,15 @@ struct Engine
                 signal.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
     }
 
-    void set (const char* id, float value)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
-
     void processOneBlock()
     {
         buffer.makeCopyOf (signal, true);
-        processor.processBlock (buffer, midi);
+        engine.process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    DovrelAudioProcessor processor;
+    DovrelEngine engine;
     juce::AudioBuffer<float> signal { 2, blockSize }, buffer { 2, blockSize };
-    juce::MidiBuffer midi;
 };
 
 // Audio seconds processed per CPU second ("x realtime"), stereo at 44.1 kHz.

@@ -11,18 +11,16 @@ constexpr double sqrt2 = 1.4142135;
 // tails never slow the processor down with denormals.
 constexpr float smallestNormal = 1.1754944e-38f;
 
-void setCoefficients (std::vector<float>& c, double b0, double b1, double b2, double a1, double a2) noexcept
+void setCoefficients (BandSplitter::BiquadCoefficients& c, double b0, double b1, double b2, double a1,
+                      double a2) noexcept
 {
-    c[0] = (float) b0;
-    c[1] = (float) b1;
-    c[2] = (float) b2;
-    c[3] = (float) a1;
-    c[4] = (float) a2;
+    c = {b0, b1, b2, a1, a2};
 }
 
-void zero (std::vector<float>& v) noexcept
+void zero (std::vector<BandSplitter::BiquadState>& states) noexcept
 {
-    std::fill (v.begin (), v.end (), 0.0f);
+    for (auto& s : states)
+        s = {};
 }
 
 int log2OfPowerOfTwo (int size)
@@ -57,9 +55,9 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
     needsUpdate = true;
 
     for (auto* c : {&lowLowpass, &highLowpass, &lowHighpass, &highHighpass, &lowAllpass})
-        c->assign (5, 0.0f);
+        *c = {};
 
-    const auto freshStates = [this] { return std::vector<BiquadState> ((size_t) numChannels, BiquadState (4, 0.0f)); };
+    const auto freshStates = [this] { return std::vector<BiquadState> ((size_t) numChannels, BiquadState {}); };
 
     for (auto* stages : {&lowLowpassStates, &highLowpassStates, &lowHighpassStates, &highHighpassStates})
         for (auto& stage : *stages)
@@ -68,7 +66,7 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
     lowAllpassStates = freshStates ();
 
     for (auto& s : impulseState)
-        s.assign (4, 0.0f);
+        s = {};
 
     // The reported latency is in host samples, so it is sized from the host rate and
     // stays the same whatever the oversampling factor.
@@ -103,13 +101,12 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
     }
 }
 
-void BandSplitter::makeLpHpPair (std::vector<float>& lowpass, std::vector<float>& highpass, float cutoffHz)
+void BandSplitter::makeLpHpPair (BiquadCoefficients& lowpass, BiquadCoefficients& highpass, float cutoffHz)
 {
     ++coefficientComputations;
 
-    // Evaluated in double and only then rounded to float: at 8x oversampling a
-    // 20 Hz crossover has its poles so close to z = 1 that rounding every step to
-    // float can push one outside the unit circle.
+    // At 8x oversampling a 20 Hz crossover has its poles so close to z = 1 that
+    // float arithmetic can push one outside the unit circle.
     const auto f = (double) cutoffHz;
     const auto fs = (double) sampleRate;
 
@@ -160,15 +157,70 @@ void BandSplitter::computeAllpass (float cutoffHz)
     }
 }
 
+unsigned BandSplitter::usage() const noexcept
+{
+    // One band passes the input undelayed; the delay line only counts once bands are split.
+    if (linearPhase)
+        return numBands == 1 ? 0u : usesDelayLines | usesLowConvolvers | (numBands == 3 ? usesHighConvolvers : 0u);
+
+    if (numBands == 1)
+        return 0u;
+
+    return usesLowPair | (slopeMode == 1 ? usesSecondSections : 0u) | (numBands == 3 ? usesHighPair : 0u);
+}
+
+void BandSplitter::clearUsage (unsigned groups) noexcept
+{
+    // A group coming back clears all its sections; the second sections of a pair
+    // that keeps running in the first are cleared on their own.
+    const auto clearPair = [] (std::array<std::vector<BiquadState>, 2>& stages, bool first, bool second)
+    {
+        if (first)
+            zero (stages[0]);
+        if (second)
+            zero (stages[1]);
+    };
+
+    const auto lowBack = (groups & usesLowPair) != 0;
+    const auto highBack = (groups & usesHighPair) != 0;
+    const auto secondBack = (groups & usesSecondSections) != 0;
+
+    clearPair (lowLowpassStates, lowBack, lowBack || secondBack);
+    clearPair (lowHighpassStates, lowBack, lowBack || secondBack);
+    clearPair (highLowpassStates, highBack, highBack || secondBack);
+    clearPair (highHighpassStates, highBack, highBack || secondBack);
+    if (highBack)
+        zero (lowAllpassStates);
+
+    if ((groups & usesLowConvolvers) != 0)
+        for (auto& convolver : lowConvolvers)
+            convolver.reset();
+
+    if ((groups & usesHighConvolvers) != 0)
+        for (auto& convolver : highConvolvers)
+            convolver.reset();
+
+    if ((groups & usesDelayLines) != 0)
+        for (auto& line : delayLines)
+            std::fill (line.data.begin(), line.data.end(), 0.0f);
+}
+
+void BandSplitter::clearState() noexcept
+{
+    clearUsage (~0u);
+}
+
 void BandSplitter::updateFilters (float lowCutoffHz, float highCutoffHz, int newSlopeMode, int newNumBands,
                                   bool newLinearPhase)
 {
     if (newSlopeMode != slopeMode || newNumBands != numBands || newLinearPhase != linearPhase)
     {
+        const auto before = usage();
         slopeMode = newSlopeMode;
         numBands = newNumBands;
         linearPhase = newLinearPhase;
         needsUpdate = true;
+        clearUsage (usage() & ~before);
     }
 
     bool lowFIRStale = false, highFIRStale = false;
@@ -206,18 +258,18 @@ void BandSplitter::designFIR (const BiquadCoefficients& section, IRContainers& i
 {
     // Sample the IIR filter's impulse response; only its magnitude is kept.
     for (auto& s : impulseState)
-        zero (s);
+        s = {};
 
     const auto numStages = slopeMode == 1 ? 2 : 1;
 
     for (int n = 0; n < firLength; ++n)
     {
-        auto y = n == 0 ? 1.0f : 0.0f;
+        auto y = n == 0 ? 1.0 : 0.0;
 
         for (int stage = 0; stage < numStages; ++stage)
             y = processBiquad (section, impulseState[(size_t) stage], y);
 
-        ir.timeDomain[(size_t) n] = {y, 0.0f};
+        ir.timeDomain[(size_t) n] = {(float) y, 0.0f};
     }
 
     calculateFIR (ir, convolvers);
@@ -246,12 +298,14 @@ void BandSplitter::calculateFIR (IRContainers& ir, std::vector<OV::Convolver>& c
         convolver.loadImpulseResponse (ir.taps.data (), firLength);
 }
 
-float BandSplitter::processBiquad (const BiquadCoefficients& c, BiquadState& s, float x) noexcept
+double BandSplitter::processBiquad (const BiquadCoefficients& c, BiquadState& s, double x) noexcept
 {
     auto y = c[0] * x + c[1] * s[0] + c[2] * s[1] - c[3] * s[2] - c[4] * s[3];
 
-    if (y != 0.0f && std::abs (y) < smallestNormal)
-        y = 0.0f;
+    // Flushed at float's smallest normal: the bands leave as floats anyway, and a
+    // decaying tail must never linger in the denormal range.
+    if (y != 0.0 && std::abs (y) < (double) smallestNormal)
+        y = 0.0;
 
     s[1] = s[0];
     s[0] = x;
@@ -283,20 +337,20 @@ void BandSplitter::splitIIR (int channel, float x, float* bands) noexcept
     if (slopeMode == 1)
     {
         const auto twice =
-            [ch] (const BiquadCoefficients& c, std::array<std::vector<BiquadState>, 2>& states, float v) noexcept
+            [ch] (const BiquadCoefficients& c, std::array<std::vector<BiquadState>, 2>& states, double v) noexcept
         { return processBiquad (c, states[1][ch], processBiquad (c, states[0][ch], v)); };
 
         if (numBands == 3)
         {
             const auto u = twice (highLowpass, highLowpassStates, x);
-            bands[0] = twice (lowLowpass, lowLowpassStates, u);
-            bands[1] = twice (lowHighpass, lowHighpassStates, u);
-            bands[2] = processBiquad (lowAllpass, lowAllpassStates[ch], twice (highHighpass, highHighpassStates, x));
+            bands[0] = (float) (twice (lowLowpass, lowLowpassStates, u));
+            bands[1] = (float) (twice (lowHighpass, lowHighpassStates, u));
+            bands[2] = (float) (processBiquad (lowAllpass, lowAllpassStates[ch], twice (highHighpass, highHighpassStates, x)));
         }
         else
         {
-            bands[0] = twice (lowLowpass, lowLowpassStates, x);
-            bands[1] = twice (lowHighpass, lowHighpassStates, x);
+            bands[0] = (float) (twice (lowLowpass, lowLowpassStates, x));
+            bands[1] = (float) (twice (lowHighpass, lowHighpassStates, x));
         }
     }
     else
@@ -306,15 +360,15 @@ void BandSplitter::splitIIR (int channel, float x, float* bands) noexcept
         if (numBands == 3)
         {
             const auto u = processBiquad (highLowpass, highLowpassStates[0][ch], x);
-            bands[0] = processBiquad (lowLowpass, lowLowpassStates[0][ch], u);
-            bands[1] = -processBiquad (lowHighpass, lowHighpassStates[0][ch], u);
-            bands[2] = processBiquad (lowAllpass, lowAllpassStates[ch],
-                                      -processBiquad (highHighpass, highHighpassStates[0][ch], x));
+            bands[0] = (float) (processBiquad (lowLowpass, lowLowpassStates[0][ch], u));
+            bands[1] = (float) (-processBiquad (lowHighpass, lowHighpassStates[0][ch], u));
+            bands[2] = (float) (processBiquad (lowAllpass, lowAllpassStates[ch],
+                                      -processBiquad (highHighpass, highHighpassStates[0][ch], x)));
         }
         else
         {
-            bands[0] = processBiquad (lowLowpass, lowLowpassStates[0][ch], x);
-            bands[1] = -processBiquad (lowHighpass, lowHighpassStates[0][ch], x);
+            bands[0] = (float) (processBiquad (lowLowpass, lowLowpassStates[0][ch], x));
+            bands[1] = (float) (-processBiquad (lowHighpass, lowHighpassStates[0][ch], x));
         }
     }
 }
@@ -323,7 +377,8 @@ void BandSplitter::splitLinearPhase (int channel, float x, float* bands) noexcep
 {
     const auto ch = (size_t) channel;
 
-    // Written whatever the band count, so that switching bands needs no refill.
+    // Written whatever the band count; cleared when splitting starts again, so that
+    // audio already played undelayed never comes out a second time.
     auto& line = delayLines[ch];
     const auto delayed = line.read (line.writeIndex - delaySamples - 1);
     line.write (x);

@@ -26,11 +26,13 @@
 class BandSplitter
 {
 public:
-    /** b0, b1, b2, a1, a2, normalised by a0. */
-    using BiquadCoefficients = std::vector<float>;
+    /** b0, b1, b2, a1, a2, normalised by a0. Double precision, coefficients and
+        state alike: at 8x oversampling a 20 Hz crossover puts the poles so close to
+        z = 1 that float state alone bends the band sum by several dB. */
+    using BiquadCoefficients = std::array<double, 5>;
 
     /** x1, x2, y1, y2 of one filter stage for one channel. */
-    using BiquadState = std::vector<float>;
+    using BiquadState = std::array<double, 4>;
 
     /** Working buffers of one FIR design. */
     struct IRContainers
@@ -49,8 +51,13 @@ public:
 
     /** Recomputes only what a change of these values makes stale. slopeMode is
         1 for 24 dB/oct and 0 for 12 dB/oct; numBands is 1, 2 or 3. Cutoffs must
-        already lie within 20 Hz ... sampleRate / 2.01. Never allocates. */
+        already lie within 20 Hz ... sampleRate / 2.01. Filters, convolvers and delay
+        lines that this call brings back into use start from silence, so nothing
+        they held from before comes out. Never allocates. */
     void updateFilters (float lowCutoffHz, float highCutoffHz, int slopeMode, int numBands, bool linearPhase);
+
+    /** Silences every filter, convolver and delay line; keeps the coefficients. */
+    void clearState() noexcept;
 
     /** Filters one sample of one channel into bands[0..2] (low, mid, high). Bands
         that the current band count does not produce are set to 0. */
@@ -58,7 +65,7 @@ public:
 
     /** Fills a low-pass and a high-pass section for one crossover frequency, using
         sampleRate and slopeMode. */
-    void makeLpHpPair (std::vector<float>& lowpass, std::vector<float>& highpass, float cutoffHz);
+    void makeLpHpPair (BiquadCoefficients& lowpass, BiquadCoefficients& highpass, float cutoffHz);
 
     /** Turns the impulse response in ir.timeDomain into zero-phase magnitude taps
         centred in the buffer, and loads them into every convolver. */
@@ -100,7 +107,21 @@ public:
     int firComputations = 0;
 
 private:
-    static float processBiquad (const BiquadCoefficients& c, BiquadState& s, float x) noexcept;
+    static double processBiquad (const BiquadCoefficients& c, BiquadState& s, double x) noexcept;
+
+    /** What the current slope, band count and crossover kind run, one bit per group
+        of filter state. */
+    enum Usage : unsigned
+    {
+        usesLowPair = 1u << 0,
+        usesSecondSections = 1u << 1,
+        usesHighPair = 1u << 2,
+        usesLowConvolvers = 1u << 3,
+        usesHighConvolvers = 1u << 4,
+        usesDelayLines = 1u << 5
+    };
+    unsigned usage() const noexcept;
+    void clearUsage (unsigned groups) noexcept;
     void computeAllpass (float cutoffHz);
     void designFIR (const BiquadCoefficients& section, IRContainers& ir, std::vector<OV::Convolver>& convolvers);
     void splitIIR (int channel, float x, float* bands) noexcept;

@@ -22,9 +22,7 @@ void DistortionStage::update () noexcept
 
     driveFactor = 1.0f + 4.0f * settings->drive;
 
-    const float gain = settings->gain;
-    const float attenuation = std::pow (10.0f, -24.0f * std::abs (gain) / 20.0f);
-    const float userGain = gain >= 0.0f ? 1.0f / attenuation : attenuation;
+    const float userGain = userGainFor (settings->gain);
 
     const bool onlyB = morph >= 1.0f;
     const float gainAtMinDrive = onlyB ? functionB->gainAtMinDrive
@@ -38,4 +36,10 @@ void DistortionStage::update () noexcept
     shaperGain =
         userGain *
         (driveWeight >= 1.0f ? gainAtMaxDrive : (1.0f - driveWeight) * gainAtMinDrive + driveWeight * gainAtMaxDrive);
+}
+
+float DistortionStage::userGainFor (float gain) noexcept
+{
+    const float attenuation = std::pow (10.0f, -24.0f * std::abs (gain) / 20.0f);
+    return gain >= 0.0f ? 1.0f / attenuation : attenuation;
 }

@@ -20,13 +20,14 @@ public:
     void update () noexcept;
 
     /** The stage's output for x, blended with x by the settings' amount and then
-        by mix (the plug-in's global dry/wet). */
-    float processSample (float x, float mix) const noexcept
+        by mix (the plug-in's global dry/wet). gainScale multiplies the shaped
+        signal: the chain glides a gain change with it, and it is exactly 1 at rest. */
+    float processSample (float x, float mix, float gainScale = 1.0f) const noexcept
     {
         const float driven = x * driveFactor;
         const float a = valueAt (*functionA, driven);
         const float b = valueAt (*functionB, driven);
-        const float shaped = shaperGain * (morph >= 1.0f ? b : (1.0f - morph) * a + morph * b);
+        const float shaped = (shaperGain * gainScale) * (morph >= 1.0f ? b : (1.0f - morph) * a + morph * b);
 
         const float amount = settings->amount;
         const float staged = amount >= 1.0f ? shaped : x * (1.0f - amount) + shaped * amount;
@@ -39,6 +40,9 @@ public:
     const DistortionFunction& getFunctionA () const noexcept { return *functionA; }
     const DistortionFunction& getFunctionB () const noexcept { return *functionB; }
     float getMorph () const noexcept { return morph; }
+
+    /** The linear output gain the settings' gain asks for (1 at 0 dB). */
+    static float userGainFor (float gain) noexcept;
 
 private:
     DistortionSettings* settings;

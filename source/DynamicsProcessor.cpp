@@ -36,6 +36,12 @@ void DynamicsProcessor::reset (float sampleRate, int numChannels, float attackMs
     detectors.assign ((size_t) std::max (0, numChannels), detector);
 }
 
+void DynamicsProcessor::clearEnvelopes() noexcept
+{
+    for (auto& detector : detectors)
+        detector.envelope = 0.0f;
+}
+
 void DynamicsProcessor::setTimes (float attackMs, float releaseMs) noexcept
 {
     for (auto& detector : detectors)
@@ -73,7 +79,7 @@ void DynamicsProcessor::configure () noexcept
     bandGainDb = 24.0f * s.gain;
 }
 
-float DynamicsProcessor::process (float sample, int channel)
+float DynamicsProcessor::process (float sample, int channel, float gainScale)
 {
     const auto& s = *settings;
 
@@ -98,7 +104,7 @@ float DynamicsProcessor::process (float sample, int channel)
         // The meter shows the level without the fixed offset here, while the audio
         // still carries it.
         onOutputLevel (level + bandGainDb);
-        return y * outputGain * s.gainLinear;
+        return y * outputGain * s.gainLinear * gainScale;
     }
 
     onOutputLevel (level <= reportedFloorDb ? reportedFloorDb : target + s.outputOffsetDb + bandGainDb);
@@ -107,5 +113,5 @@ float DynamicsProcessor::process (float sample, int channel)
 
     // exp is markedly cheaper than pow (10, x) and this runs for every sample.
     constexpr float ln10Over20 = 0.11512925465f;
-    return y * std::exp (std::max (minimumGainDb, gainDb) * ln10Over20);
+    return y * std::exp (std::max (minimumGainDb, gainDb) * ln10Over20) * gainScale;
 }

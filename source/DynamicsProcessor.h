@@ -71,6 +71,9 @@ public:
         envelopes. Allocates. */
     void reset (float sampleRate, int numChannels, float attackMs, float releaseMs);
 
+    /** Sets every detector's envelope to silence; times and modes stay. */
+    void clearEnvelopes() noexcept;
+
     /** Per-block detector time update; envelopes are kept. */
     void setTimes (float attackMs, float releaseMs) noexcept;
 
@@ -82,8 +85,10 @@ public:
         the unscaled offsets before every call. */
     void configure () noexcept;
 
-    /** One sample of one channel; channel must be below the count given to reset(). */
-    float process (float sample, int channel);
+    /** One sample of one channel; channel must be below the count given to reset().
+        gainScale multiplies the processed band (not a bypassed one): the chain glides
+        a band gain change with it, and it is exactly 1 at rest. */
+    float process (float sample, int channel, float gainScale = 1.0f);
 
     BandSettings* settings;
     std::function<void (float)> onInputLevel;

@@ -6,14 +6,6 @@
 
 namespace
 {
-// Keeps the highest level since the editor last read it. A load and a store, not
-// a compare-and-swap: losing a race against the editor's reset is harmless.
-void raisePeak (std::atomic<float>& peak, float level) noexcept
-{
-    if (level > peak.load())
-        peak.store (level);
-}
-
 bool switchOn (const std::atomic<float>* value) noexcept
 {
     return value->load() != 0.0f;
@@ -28,18 +20,9 @@ DovrelAudioProcessor::DovrelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Params", createParamLayout()),
-      lowDynamics (
-          &lowBandSettings, [this] (float level) { raisePeak (lowVisualizerData.inputLevel, level); },
-          [this] (float level) { raisePeak (lowVisualizerData.outputLevel, level); }),
-      midDynamics (
-          &midBandSettings, [this] (float level) { raisePeak (midVisualizerData.inputLevel, level); },
-          [this] (float level) { raisePeak (midVisualizerData.outputLevel, level); }),
-      highDynamics (
-          &highBandSettings, [this] (float level) { raisePeak (highVisualizerData.inputLevel, level); },
-          [this] (float level) { raisePeak (highVisualizerData.outputLevel, level); })
+      apvts (*this, nullptr, "Params", createParamLayout())
 {
-    random.setSeedRandomly();
+    engine.setNoiseSeed (juce::Random::getSystemRandom().nextInt64());
 
     for (const auto& id : latencyParameterIDs)
         apvts.addParameterListener (id, this);
@@ -146,327 +129,74 @@ int DovrelAudioProcessor::numOutputChannels() const
 
 void DovrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const auto numChannels = numOutputChannels();
-    const auto maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
-    using Filter = juce::dsp::Oversampling<float>::FilterType;
+    engine.setParameters (readParameters());
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, numOutputChannels());
 
-    oversampler2x.numChannels = (size_t) numChannels;
-    oversampler2x.clearOversamplingStages();
-    oversampler2x.addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.05f, -90.0f, 0.06f, -75.0f);
-    oversampler2x.initProcessing ((size_t) maxBlock);
-
-    oversampler8x.numChannels = (size_t) numChannels;
-    oversampler8x.clearOversamplingStages();
-    oversampler8x.addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.05f, -90.0f, 0.06f, -75.0f);
-    oversampler8x.addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.1f, -80.0f, 0.12f, -65.0f);
-    oversampler8x.addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.1f, -70.0f, 0.12f, -55.0f);
-    oversampler8x.initProcessing ((size_t) maxBlock);
-
-    latency2x = (int) oversampler2x.getLatencyInSamples();
-    latency8x = (int) oversampler8x.getLatencyInSamples();
-
-    hostSampleRate = (float) sampleRate;
-
-    // A rate change has already re-prepared everything; otherwise the channel count may have changed.
-    if (!checkAndUpdateOversampler ((int) parameters.oversampleMode->load()))
-        prepareRateDependentProcessing (numChannels);
-    crossoverLatency = splitter.latencySamples;
-
-    bandSamples.assign ((size_t) numChannels, std::vector<float> (3, 0.0f));
-    noiseFollowers.assign ((size_t) numChannels, {});
-    for (auto& follower : noiseFollowers)
-        follower.prepare (hostSampleRate, 0.0f, 2.0f, true, true);
-
+    latency2x = engine.getOversamplerLatency (1);
+    latency8x = engine.getOversamplerLatency (2);
+    crossoverLatency = engine.getCrossoverLatency();
     updateLatency();
 
-    dryDelayLines.resize ((size_t) numChannels);
-    for (auto& line : dryDelayLines)
-        line.resize (juce::jmax (0, maximumExpectedSamplesPerBlock) + (int) hostSampleRate);
-
-    isPrepared = true;
     hasBeenPrepared = true;
 }
 
 bool DovrelAudioProcessor::checkAndUpdateOversampler (int oversampleMode)
 {
-    if (oversampleMode == 1)
-    {
-        activeOversampler = &oversampler2x;
-        oversamplingFactor = 2;
-    }
-    else if (oversampleMode == 2)
-    {
-        activeOversampler = &oversampler8x;
-        oversamplingFactor = 8;
-    }
-    else
-    {
-        activeOversampler = nullptr;
-        oversamplingFactor = 1;
-    }
-
-    const auto rate = (float) oversamplingFactor * hostSampleRate;
-
-    if (rate == processingSampleRate)
-        return false;
-
-    processingSampleRate = rate;
-    prepareRateDependentProcessing (numOutputChannels());
-    return true;
-}
-
-void DovrelAudioProcessor::prepareRateDependentProcessing (int numChannels)
-{
-    splitter.reset (processingSampleRate, hostSampleRate, numChannels);
-
-    for (auto [dynamics, tuning] : bandDynamics())
-    {
-        dynamics->reset (processingSampleRate, numChannels, tuning->attackMsFor (speedFactor),
-                         tuning->releaseMsFor (speedFactor));
-        dynamics->setRatios (tuning->ratioBottom, tuning->ratioTop, tuning->expansionRatioBottom,
-                             tuning->expansionRatioTop);
-    }
-
-    for (auto* detector : {&preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector})
-        detector->prepare (processingSampleRate, 0.0f, 150.0f, true, false);
-}
-
-std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3> DovrelAudioProcessor::bandDynamics()
-{
-    return {{{&lowDynamics, &DynamicsProcessor::lowBand},
-             {&midDynamics, &DynamicsProcessor::midBand},
-             {&highDynamics, &DynamicsProcessor::highBand}}};
+    return engine.checkAndUpdateOversampler (oversampleMode);
 }
 
 void DovrelAudioProcessor::releaseResources() {}
 
 void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (!isPrepared)
+    if (!engine.isPrepared())
         return;
 
-    juce::ScopedNoDenormals noDenormals;
+    // Outputs without a matching input start silent.
+    for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
 
-    const auto numChannels = buffer.getNumChannels();
-    const auto numSamples = buffer.getNumSamples();
-
-    for (int c = getTotalNumInputChannels(); c < numChannels; ++c)
-        buffer.clear (c, 0, numSamples);
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        if (!buffer.hasBeenCleared() && buffer.getMagnitude (c, 0, numSamples) > 0.0f)
-            meterChannel = c;
-
-        if (c < (int) dryDelayLines.size())
-        {
-            auto& line = dryDelayLines[(size_t) c];
-            const auto* samples = buffer.getReadPointer (c);
-            for (int n = 0; n < numSamples; ++n)
-                line.write (samples[n]);
-        }
-    }
-
-    checkAndUpdateOversampler ((int) parameters.oversampleMode->load());
-    updateSettingsFromParameters();
-    addSignalFollowingNoise (buffer);
-    processChain (buffer);
-
-    if (bypassAllActive && numChannels > 0 && numSamples > 0)
-        substituteDelayedDryInput (buffer);
+    engine.setParameters (readParameters());
+    engine.process (buffer);
 }
 
-void DovrelAudioProcessor::updateSettingsFromParameters()
+ParameterSnapshot DovrelAudioProcessor::readParameters() const noexcept
 {
     const auto& p = parameters;
-    BandSettings* bands[3] = {&lowBandSettings, &midBandSettings, &highBandSettings};
+    ParameterSnapshot s;
 
-    for (int b = 0; b < 3; ++b)
+    for (size_t b = 0; b < 3; ++b)
     {
-        bands[b]->thresholdBottom = 80.0f * p.thresholdBottom[b]->load() - 80.0f;
-        bands[b]->thresholdTop = 80.0f * p.thresholdTop[b]->load() - 80.0f;
-        bands[b]->expansion = switchOn (p.expansion[b]);
-        bands[b]->bypass = switchOn (p.bypass[b]);
-        bands[b]->solo = switchOn (p.solo[b]);
+        s.thresholdBottom[b] = p.thresholdBottom[b]->load();
+        s.thresholdTop[b] = p.thresholdTop[b]->load();
+        s.expansion[b] = switchOn (p.expansion[b]);
+        s.solo[b] = switchOn (p.solo[b]);
+        s.bypass[b] = switchOn (p.bypass[b]);
+        s.gain[b] = p.gain[b]->load();
     }
 
-    const auto anySolo = lowBandSettings.solo || midBandSettings.solo || highBandSettings.solo;
-    for (auto* band : bands)
-        band->anySoloActive = anySolo;
-
-    preDistortionSettings = {p.preDist->load(), p.preDrive->load(), p.preType->load(), p.preGain->load()};
-    postDistortionSettings = {p.postDist->load(), p.postDrive->load(), p.postType->load(), p.postGain->load()};
-
-    speedFactor = DynamicsProcessor::speedFactorFor (p.speed->load());
-    for (auto [dynamics, tuning] : bandDynamics())
-        dynamics->setTimes (tuning->attackMsFor (speedFactor), tuning->releaseMsFor (speedFactor));
-
-    allBandsBypassed = lowBandSettings.bypass && midBandSettings.bypass && highBandSettings.bypass;
-
-    const auto tunings = bandDynamics();
-    for (int b = 0; b < 3; ++b)
-    {
-        bands[b]->detectorGainDb = tunings[(size_t) b].second->detectorGainDbFor (bands[b]->expansion);
-        bands[b]->outputOffsetDb = tunings[(size_t) b].second->outputOffsetDbFor (bands[b]->expansion);
-        bands[b]->depth = p.depth->load();
-    }
-
-    mix = p.mix->load();
-
-    const auto gainRange = 32.0f * juce::jmin (mix, 1.0f);
-    inputGain = std::pow (10.0f, gainRange * p.in->load() / 20.0f);
-    outputGain = std::pow (10.0f, gainRange * p.out->load() / 20.0f);
-
-    for (int b = 0; b < 3; ++b)
-    {
-        bands[b]->gain = p.gain[b]->load();
-        bands[b]->gainLinear = std::pow (10.0f, 24.0f * bands[b]->gain / 20.0f);
-    }
-
-    const auto clampCutoff = [this] (float hz)
-    {
-        const auto highest = processingSampleRate / 2.01f;
-        if (hz > highest)
-            hz = highest;
-        if (hz < 20.0f)
-            hz = 20.0f;
-        return hz;
-    };
-    const auto lowCutoff = clampCutoff (cutoffRange.convertFrom0to1 (p.lowBandCutoff->load()));
-    const auto highCutoff = clampCutoff (cutoffRange.convertFrom0to1 (p.highBandCutoff->load()));
-
-    linearPhaseActive = switchOn (p.linearPhase);
-    numBandsActive = (int) p.numBands->load();
-    splitter.updateFilters (lowCutoff, highCutoff, switchOn (p.softerMultibandSlope) ? 0 : 1, numBandsActive,
-                            linearPhaseActive);
-
-    const auto noise = p.noise->load();
-    noiseActive = noise != 0.0f;
-    if (noiseActive)
-        noiseLevelDb = noise * 65.0f - 65.0f;
-
-    bypassAllActive = switchOn (p.bypassAll);
-
-    preDistortionActive = preDistortionSettings.amount > 0.00001f;
-    postDistortionActive = postDistortionSettings.amount > 0.00001f;
-
-    for (auto [dynamics, tuning] : tunings)
-        dynamics->configure();
-
-    preDistortion.update();
-    postDistortion.update();
-}
-
-void DovrelAudioProcessor::addSignalFollowingNoise (juce::AudioBuffer<float>& buffer)
-{
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) noiseFollowers.size());
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto& follower = noiseFollowers[(size_t) c];
-        auto* samples = buffer.getWritePointer (c);
-
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-        {
-            const auto levelDb = follower.processSample (samples[n]);
-
-            // At the follower's floor the input has gone quiet: noise stops for the rest of the block.
-            if (levelDb <= -96.0f)
-            {
-                noiseActive = false;
-                continue;
-            }
-
-            if (noiseActive)
-            {
-                const auto amplitude = std::pow (10.0f, (levelDb + noiseLevelDb) / 20.0f);
-                samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix;
-            }
-        }
-    }
-}
-
-void DovrelAudioProcessor::processChain (juce::AudioBuffer<float>& buffer)
-{
-    juce::dsp::AudioBlock<float> hostBlock (buffer);
-    const auto outputs = getTotalNumOutputChannels();
-    const auto upsample = activeOversampler != nullptr && outputs > 0 &&
-                          (size_t) outputs == activeOversampler->numChannels && buffer.getNumChannels() == outputs;
-
-    processingBlock = upsample ? activeOversampler->processSamplesUp (hostBlock) : hostBlock;
-
-    const auto numChannels = juce::jmin ((int) processingBlock.getNumChannels(), (int) bandSamples.size());
-    const auto numSamples = (int) processingBlock.getNumSamples();
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto* samples = processingBlock.getChannelPointer ((size_t) c);
-        for (int n = 0; n < numSamples; ++n)
-            samples[n] = processSample (samples[n], c);
-    }
-
-    if (upsample)
-        activeOversampler->processSamplesDown (hostBlock);
-}
-
-float DovrelAudioProcessor::processSample (float sample, int channel)
-{
-    auto x = sample * inputGain;
-    const auto metered = channel == meterChannel;
-
-    if (metered)
-    {
-        preLevelNegative.store (-preNegativeDetector.processSample (juce::jlimit (-1.0f, 0.0f, x)));
-        preLevelPositive.store (prePositiveDetector.processSample (juce::jlimit (0.0f, 1.0f, x)));
-    }
-
-    if (preDistortionActive)
-        x = preDistortion.processSample (x, mix);
-
-    if (!bandsSkipped)
-    {
-        auto* bands = bandSamples[(size_t) channel].data();
-        bands[0] = bands[1] = bands[2] = 0.0f;
-        splitter.splitSample (channel, x, bands);
-
-        const auto blend = [this] (float band, float processed)
-        { return mix >= 1.0f ? processed : (1.0f - mix) * band + mix * processed; };
-
-        x = blend (bands[0], lowDynamics.process (bands[0], channel)) +
-            blend (bands[1], midDynamics.process (bands[1], channel)) +
-            blend (bands[2], highDynamics.process (bands[2], channel));
-    }
-
-    bandsSkipped = allBandsBypassed;
-
-    if (metered)
-    {
-        postLevelNegative.store (-postNegativeDetector.processSample (juce::jlimit (-1.0f, 0.0f, x)));
-        postLevelPositive.store (postPositiveDetector.processSample (juce::jlimit (0.0f, 1.0f, x)));
-    }
-
-    if (postDistortionActive)
-        x = postDistortion.processSample (x, mix);
-
-    return x * outputGain;
-}
-
-void DovrelAudioProcessor::substituteDelayedDryInput (juce::AudioBuffer<float>& buffer)
-{
-    const auto numSamples = buffer.getNumSamples();
-    // The reported latency, read from our atomics: the framework's copy is a plain int written on other threads.
-    const auto delay = oversamplingLatency.load() + linearPhaseLatency.load();
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) dryDelayLines.size());
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const auto& line = dryDelayLines[(size_t) c];
-        auto* samples = buffer.getWritePointer (c);
-        const auto start = line.writeIndex - numSamples - delay - 1;
-
-        for (int n = 0; n < numSamples; ++n)
-            samples[n] = line.read (start + n);
-    }
+    s.preDist = p.preDist->load();
+    s.postDist = p.postDist->load();
+    s.preDrive = p.preDrive->load();
+    s.postDrive = p.postDrive->load();
+    s.preType = p.preType->load();
+    s.postType = p.postType->load();
+    s.preGain = p.preGain->load();
+    s.postGain = p.postGain->load();
+    s.in = p.in->load();
+    s.speed = p.speed->load();
+    s.depth = p.depth->load();
+    s.out = p.out->load();
+    s.mix = p.mix->load();
+    s.lowBandCutoff = p.lowBandCutoff->load();
+    s.highBandCutoff = p.highBandCutoff->load();
+    s.oversampleMode = (int) p.oversampleMode->load();
+    s.numBands = (int) p.numBands->load();
+    s.softerMultibandSlope = switchOn (p.softerMultibandSlope);
+    s.linearPhase = switchOn (p.linearPhase);
+    s.noise = p.noise->load();
+    s.bypassAll = switchOn (p.bypassAll);
+    return s;
 }
 
 DovrelAudioProcessor::ParameterValues::ParameterValues (juce::AudioProcessorValueTreeState& state)

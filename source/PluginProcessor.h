@@ -5,11 +5,7 @@
 
 #include "include_OV_Components.h"
 
-#include "BandSettings.h"
-#include "BandSplitter.h"
-#include "DistortionSettings.h"
-#include "DistortionStage.h"
-#include "DynamicsProcessor.h"
+#include "engine/DovrelEngine.h"
 
 #include <array>
 #include <atomic>
@@ -21,13 +17,6 @@ class DovrelAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    /** Highest level of one band since the editor last read it, in dB. */
-    struct DynamicsVisualizerData
-    {
-        std::atomic<float> inputLevel { -80.0f };
-        std::atomic<float> outputLevel { -80.0f };
-    };
-
     DovrelAudioProcessor();
     ~DovrelAudioProcessor() override = default;
 
@@ -62,8 +51,8 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** Selects the oversampler for a mode (1 = 2x, 2 = 8x, anything else = none) and
-        re-prepares the rate-dependent processing when the processing rate changes.
-        Returns whether it re-prepared. */
+        the engine's chain for that rate; returns whether the rate changed. Every rate
+        is prepared in advance, so this never allocates. */
     bool checkAndUpdateOversampler (int oversampleMode);
 
     /** True when this band is bypassed and both other bands are bypassed too. */
@@ -86,18 +75,23 @@ public:
         return themes[(size_t) juce::jlimit (0, (int) themes.size() - 1, currentThemeIndex)];
     }
 
-    DynamicsProcessor lowDynamics, midDynamics, highDynamics;
-    BandSettings lowBandSettings, midBandSettings, highBandSettings;
+private:
+    /** The audio path. Its state is its own; the processor hands it the parameter
+        values once per block and reports its latency to the host. */
+    DovrelEngine engine;
 
-    std::atomic<float> preLevelNegative { 0.0f }, preLevelPositive { 0.0f };
-    std::atomic<float> postLevelNegative { 0.0f }, postLevelPositive { 0.0f };
-    DynamicsVisualizerData lowVisualizerData, midVisualizerData, highVisualizerData;
+public:
+    const DovrelEngine& getEngine() const noexcept { return engine; }
 
-    juce::NormalisableRange<float> cutoffRange = OV::LogNormRange (20.0f, 20000.0f);
-
-    bool isPrepared = false;
-    float hostSampleRate = 0.0f;
-    float processingSampleRate = 0.0f;
+    /** The levels the editor's meters and curve display read. */
+    using DynamicsVisualizerData = EngineLevels::Band;
+    DynamicsVisualizerData& lowVisualizerData = engine.getLevels().low;
+    DynamicsVisualizerData& midVisualizerData = engine.getLevels().mid;
+    DynamicsVisualizerData& highVisualizerData = engine.getLevels().high;
+    std::atomic<float>& preLevelNegative = engine.getLevels().preLevelNegative;
+    std::atomic<float>& preLevelPositive = engine.getLevels().preLevelPositive;
+    std::atomic<float>& postLevelNegative = engine.getLevels().postLevelNegative;
+    std::atomic<float>& postLevelPositive = engine.getLevels().postLevelPositive;
 
     std::atomic<int> latency2x { 0 };
     std::atomic<int> latency8x { 0 };
@@ -105,34 +99,8 @@ public:
     std::atomic<int> oversamplingLatency { 0 };
     std::atomic<int> linearPhaseLatency { 0 };
 
-    juce::dsp::AudioBlock<float> processingBlock;
-    juce::dsp::Oversampling<float> oversampler2x { 1 };
-    juce::dsp::Oversampling<float> oversampler8x { 1 };
-    juce::dsp::Oversampling<float>* activeOversampler = nullptr;
-    int oversamplingFactor = 1;
-
-    BandSplitter splitter;
-    std::vector<std::vector<float>> bandSamples;
-
-    bool linearPhaseActive = false;
-    int numBandsActive = 3;
-    float noiseLevelDb = -65.0f;
-    bool noiseActive = false;
-    juce::Random random;
-    std::vector<OV::EnvelopeDetector> noiseFollowers;
-    int meterChannel = 0;
-
-    float speedFactor = 0.1f;
-    float inputGain = 1.0f, outputGain = 1.0f, mix = 1.0f;
-    bool allBandsBypassed = false, bandsSkipped = false, bypassAllActive = false;
-
-    std::vector<OV::CircularBuffer<float>> dryDelayLines;
-
-    DistortionSettings preDistortionSettings, postDistortionSettings;
-    DistortionStage preDistortion { &preDistortionSettings }, postDistortion { &postDistortionSettings };
-    bool preDistortionActive = false, postDistortionActive = false;
-
-    OV::EnvelopeDetector preNegativeDetector, prePositiveDetector, postNegativeDetector, postPositiveDetector;
+    /** Every parameter's current value, read through the cached pointers. */
+    ParameterSnapshot readParameters() const noexcept;
 
 private:
     /** Whether a switch parameter is on: its stored value is not zero. */
@@ -158,18 +126,6 @@ private:
 
     LatencyInputs readLatencyInputs() const;
     void updateLatency();
-
-    /** The dynamics, splitter and level detectors at the current processing rate. */
-    void prepareRateDependentProcessing (int numChannels);
-
-    /** Each band's dynamics processor with its fixed tuning, low to high. */
-    std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3> bandDynamics();
-
-    void updateSettingsFromParameters();
-    void addSignalFollowingNoise (juce::AudioBuffer<float>& buffer);
-    void processChain (juce::AudioBuffer<float>& buffer);
-    float processSample (float x, int channel);
-    void substituteDelayedDryInput (juce::AudioBuffer<float>& buffer);
 
     /** The current values of every parameter, looked up once so that each block
         reads them without searching by ID. */

@@ -30,6 +30,15 @@ Convolver::Convolver (int size)
 {
 }
 
+void Convolver::reset() noexcept
+{
+    std::fill (inputRing.begin(), inputRing.end(), 0.0f);
+    std::fill (outputRing.begin(), outputRing.end(), 0.0f);
+    inputWriteIndex = accumulateIndex = outputReadIndex = 0;
+    inputCount = 0;
+    blockPosition = 0;
+}
+
 float Convolver::process (float x) noexcept
 {
     if (blockPosition == blockSize)

@@ -28,6 +28,10 @@ public:
     Convolver (Convolver&&) noexcept = default;
     Convolver& operator= (Convolver&&) noexcept = default;
 
+    /** Silences the convolver: input and output rings and the frame position, so
+        that nothing it held comes out again. Keeps the impulse response. */
+    void reset() noexcept;
+
     /** Consumes one input sample and returns one output sample. */
     float process (float x) noexcept;
 

@@ -64,7 +64,7 @@ TEST (EngineChain, MixZeroInLinearPhaseIsTheDelayedInput)
     engine.set (ID::linearPhase, 1.0f);
     engine.prepare (44100.0, 512);
 
-    const auto delay = engine.processor.splitter.firLength * 3 / 2;
+    const auto delay = engine.processor.getEngine().activeChain().getSplitter().firLength * 3 / 2;
     const auto input = noiseSignal (2, 20000, 0.5f);
     const auto output = engine.run (input);
 
@@ -173,13 +173,13 @@ TEST (EngineChain, MetersFollowTheHighestChannelCarryingSignal)
     engine.prepare (44100.0, 64);
 
     engine.run (makeSignal (2, 64, [] (int c, int) { return c == 0 ? 0.5f : 0.0f; }));
-    EXPECT_EQ (engine.processor.meterChannel, 0);
+    EXPECT_EQ (engine.processor.getEngine().getMeterChannel(), 0);
 
     engine.run (makeSignal (2, 64, [] (int, int) { return 0.5f; }));
-    EXPECT_EQ (engine.processor.meterChannel, 1);
+    EXPECT_EQ (engine.processor.getEngine().getMeterChannel(), 1);
 
     engine.run (makeSignal (2, 64, [] (int, int) { return 0.0f; }));
-    EXPECT_EQ (engine.processor.meterChannel, 1);
+    EXPECT_EQ (engine.processor.getEngine().getMeterChannel(), 1);
 }
 
 TEST (EngineChain, CrossoversAreClampedBelowNyquistOfTheProcessingRate)
@@ -200,8 +200,8 @@ TEST (EngineChain, CrossoversAreClampedBelowNyquistOfTheProcessingRate)
         engine.prepare (c.rate, 64);
         engine.run (noiseSignal (2, 64, 0.1f));
 
-        EXPECT_NEAR (engine.processor.splitter.lowCutoff, c.expectedHz, 0.01f) << c.rate;
-        EXPECT_NEAR (engine.processor.splitter.highCutoff, c.expectedHz, 0.01f) << c.rate;
+        EXPECT_NEAR (engine.processor.getEngine().activeChain().getSplitter().lowCutoff, c.expectedHz, 0.01f) << c.rate;
+        EXPECT_NEAR (engine.processor.getEngine().activeChain().getSplitter().highCutoff, c.expectedHz, 0.01f) << c.rate;
     }
 }
 
@@ -306,7 +306,7 @@ TEST (EngineChain, BlocksNeitherAllocateNorLockAtAConstantFactor)
         }
 }
 
-TEST (EngineChain, OnlyTheBlockThatChangesTheFactorReprepares)
+TEST (EngineChain, TheBlockThatChangesTheFactorAllocatesNothing)
 {
     EngineHarness engine;
     engine.prepare (44100.0, 256);
@@ -322,8 +322,8 @@ TEST (EngineChain, OnlyTheBlockThatChangesTheFactorReprepares)
 
     EXPECT_EQ (allocationsOfOneBlock(), 0u);
     engine.set (ID::oversampleMode, 2.0f);
-    EXPECT_GT (allocationsOfOneBlock(), 0u);
-    EXPECT_FLOAT_EQ (engine.processor.processingSampleRate, 8.0f * 44100.0f);
+    EXPECT_EQ (allocationsOfOneBlock(), 0u);
+    EXPECT_FLOAT_EQ (engine.processor.getEngine().getProcessingSampleRate(), 8.0f * 44100.0f);
     EXPECT_EQ (allocationsOfOneBlock(), 0u);
     EXPECT_EQ (allocationsOfOneBlock(), 0u);
 }

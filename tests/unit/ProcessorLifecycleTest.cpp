@@ -108,8 +108,8 @@ TEST (ProcessorLatency, FollowsTheOversamplerAtEveryModeAndRate)
             EXPECT_EQ (processor.latency2x.load(), expected[1]);
             EXPECT_EQ (processor.latency8x.load(), expected[2]);
             EXPECT_EQ (processor.getLatencySamples(), expected[mode]) << rate << " Hz, mode " << mode;
-            EXPECT_EQ (processor.oversamplingFactor, mode == 0 ? 1 : (mode == 1 ? 2 : 8));
-            EXPECT_FLOAT_EQ (processor.processingSampleRate, (float) rate * (float) processor.oversamplingFactor);
+            EXPECT_EQ (processor.getEngine().getOversamplingFactor(), mode == 0 ? 1 : (mode == 1 ? 2 : 8));
+            EXPECT_FLOAT_EQ (processor.getEngine().getProcessingSampleRate(), (float) rate * (float) processor.getEngine().getOversamplingFactor());
         }
 }
 
@@ -119,20 +119,20 @@ TEST (ProcessorLatency, ModeChangeIsReportedAtOnceAndTheOversamplerFollowsAtTheN
     setParameter (processor, ParameterIDs::oversampleMode, 2.0f);
     processor.prepareToPlay (44100.0, 256);
     EXPECT_EQ (processor.getLatencySamples(), processor.latency8x.load());
-    EXPECT_EQ (processor.activeOversampler, &processor.oversampler8x);
+    EXPECT_EQ (processor.getEngine().getActiveOversampler(), &processor.getEngine().getOversampler8x());
 
     setParameter (processor, ParameterIDs::oversampleMode, 1.0f);
     EXPECT_EQ (processor.getLatencySamples(), processor.latency2x.load());
 
     processor.checkAndUpdateOversampler (1);
-    EXPECT_EQ (processor.activeOversampler, &processor.oversampler2x);
-    EXPECT_FLOAT_EQ (processor.processingSampleRate, 88200.0f);
+    EXPECT_EQ (processor.getEngine().getActiveOversampler(), &processor.getEngine().getOversampler2x());
+    EXPECT_FLOAT_EQ (processor.getEngine().getProcessingSampleRate(), 88200.0f);
 
     setParameter (processor, ParameterIDs::oversampleMode, 0.0f);
     EXPECT_EQ (processor.getLatencySamples(), 0);
     processor.checkAndUpdateOversampler (7); // unknown modes mean no oversampling
-    EXPECT_EQ (processor.activeOversampler, nullptr);
-    EXPECT_EQ (processor.oversamplingFactor, 1);
+    EXPECT_EQ (processor.getEngine().getActiveOversampler(), nullptr);
+    EXPECT_EQ (processor.getEngine().getOversamplingFactor(), 1);
 }
 
 TEST (ProcessorPreparation, BothOversamplersProcessEveryOutputChannel)
@@ -146,11 +146,11 @@ TEST (ProcessorPreparation, BothOversamplersProcessEveryOutputChannel)
         ASSERT_TRUE (processor.setBusesLayout (layout));
 
         processor.prepareToPlay (48000.0, 128);
-        EXPECT_EQ (processor.oversampler2x.numChannels, (size_t) set.size());
-        EXPECT_EQ (processor.oversampler8x.numChannels, (size_t) set.size());
-        EXPECT_EQ (processor.oversampler2x.getOversamplingFactor(), 2u);
-        EXPECT_EQ (processor.oversampler8x.getOversamplingFactor(), 8u);
-        EXPECT_EQ (processor.dryDelayLines.size(), (size_t) set.size());
+        EXPECT_EQ (processor.getEngine().getOversampler2x().numChannels, (size_t) set.size());
+        EXPECT_EQ (processor.getEngine().getOversampler8x().numChannels, (size_t) set.size());
+        EXPECT_EQ (processor.getEngine().getOversampler2x().getOversamplingFactor(), 2u);
+        EXPECT_EQ (processor.getEngine().getOversampler8x().getOversamplingFactor(), 8u);
+        EXPECT_EQ (processor.getEngine().getDryInput().getLines().size(), (size_t) set.size());
     }
 }
 
@@ -159,7 +159,7 @@ TEST (ProcessorPreparation, RingBuffersAreSizedByTheLastPreparation)
     DovrelAudioProcessor processor;
 
     processor.prepareToPlay (44100.0, 4096); // 48196 -> 65536
-    for (const auto& line : processor.dryDelayLines)
+    for (const auto& line : processor.getEngine().getDryInput().getLines())
     {
         EXPECT_EQ (line.size, 65536);
         EXPECT_EQ (line.mask, 65535);
@@ -167,8 +167,8 @@ TEST (ProcessorPreparation, RingBuffersAreSizedByTheLastPreparation)
 
     processor.prepareToPlay (44100.0, 32); // 44132 -> 65536
     processor.prepareToPlay (22050.0, 64); // 22114 -> 32768
-    ASSERT_EQ (processor.dryDelayLines.size(), 2u);
-    for (const auto& line : processor.dryDelayLines)
+    ASSERT_EQ (processor.getEngine().getDryInput().getLines().size(), 2u);
+    for (const auto& line : processor.getEngine().getDryInput().getLines())
     {
         EXPECT_EQ (line.size, 32768);
         EXPECT_EQ (line.mask, 32767);
@@ -177,9 +177,9 @@ TEST (ProcessorPreparation, RingBuffersAreSizedByTheLastPreparation)
     }
 
     processor.prepareToPlay (32768.0, 0); // exactly a power of two stays
-    EXPECT_EQ (processor.dryDelayLines[0].size, 32768);
+    EXPECT_EQ (processor.getEngine().getDryInput().getLines()[0].size, 32768);
     EXPECT_TRUE (processor.hasBeenPrepared.load());
-    EXPECT_TRUE (processor.isPrepared);
+    EXPECT_TRUE (processor.getEngine().isPrepared());
 }
 
 TEST (ProcessorPreparation, ReleasingResourcesKeepsThePlugInPrepared)
@@ -187,8 +187,8 @@ TEST (ProcessorPreparation, ReleasingResourcesKeepsThePlugInPrepared)
     DovrelAudioProcessor processor;
     processor.prepareToPlay (44100.0, 512);
     processor.releaseResources();
-    EXPECT_TRUE (processor.isPrepared);
-    EXPECT_EQ (processor.dryDelayLines.size(), 2u);
+    EXPECT_TRUE (processor.getEngine().isPrepared());
+    EXPECT_EQ (processor.getEngine().getDryInput().getLines().size(), 2u);
 }
 
 TEST (ProcessorBlocks, PassThroughUntouchedBeforeTheFirstPreparation)

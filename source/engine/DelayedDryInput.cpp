@@ -1,0 +1,43 @@
+#include "DelayedDryInput.h"
+
+void DelayedDryInput::prepare (int numChannels, int maxBlockSize, float hostSampleRate)
+{
+    lines.resize ((size_t) std::max (0, numChannels));
+    for (auto& line : lines)
+        line.resize (std::max (0, maxBlockSize) + (int) hostSampleRate);
+}
+
+void DelayedDryInput::clearState() noexcept
+{
+    for (auto& line : lines)
+        std::fill (line.data.begin(), line.data.end(), 0.0f);
+}
+
+void DelayedDryInput::write (const juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    const auto numChannels = std::min (buffer.getNumChannels(), (int) lines.size());
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& line = lines[(size_t) c];
+        const auto* samples = buffer.getReadPointer (c, start);
+        for (int n = 0; n < numSamples; ++n)
+            line.write (samples[n]);
+    }
+}
+
+void DelayedDryInput::substitute (juce::AudioBuffer<float>& buffer, int start, int numSamples,
+                                  int delay) const noexcept
+{
+    const auto numChannels = std::min (buffer.getNumChannels(), (int) lines.size());
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto& line = lines[(size_t) c];
+        auto* samples = buffer.getWritePointer (c, start);
+        const auto first = line.writeIndex - numSamples - delay - 1;
+
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = line.read (first + n);
+    }
+}

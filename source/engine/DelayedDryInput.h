@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "DSP/CircularBuffer.h"
+
+#include <vector>
+
+/** The unprocessed input of the last second or so, per channel, so that the global
+    bypass can output it aligned with the processed signal. */
+class DelayedDryInput
+{
+public:
+    /** One line per channel of the smallest power of two not below maxBlockSize plus
+        one second, zero-filled. Allocates. */
+    void prepare (int numChannels, int maxBlockSize, float hostSampleRate);
+
+    void clearState() noexcept;
+
+    /** Appends samples [start, start + numSamples) of every channel. */
+    void write (const juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+
+    /** Replaces samples [start, start + numSamples), which must be the ones written
+        last, by the input delayed by delay + 1 samples. */
+    void substitute (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay) const noexcept;
+
+    int getNumChannels() const noexcept { return (int) lines.size(); }
+    const std::vector<OV::CircularBuffer<float>>& getLines() const noexcept { return lines; }
+
+private:
+    std::vector<OV::CircularBuffer<float>> lines;
+};

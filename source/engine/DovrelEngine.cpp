@@ -1,0 +1,234 @@
+#include "DovrelEngine.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr std::array<int, 3> factors { 1, 2, 8 };
+
+int chainIndexFor (int oversampleMode) noexcept
+{
+    return oversampleMode == 1 || oversampleMode == 2 ? oversampleMode : 0;
+}
+
+// By the bits, so that no floating-point mode or compiler option can hide a NaN.
+bool isFinite (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return (bits & 0x7f800000u) != 0x7f800000u;
+}
+
+void setUpOversampler (juce::dsp::Oversampling<float>& oversampler, int numStages, int numChannels, int maxBlock)
+{
+    using Filter = juce::dsp::Oversampling<float>::FilterType;
+    struct Stage
+    {
+        float widthUp, attenuationUp, widthDown, attenuationDown;
+    };
+    constexpr Stage stages[] = { { 0.05f, -90.0f, 0.06f, -75.0f },
+                                 { 0.1f, -80.0f, 0.12f, -65.0f },
+                                 { 0.1f, -70.0f, 0.12f, -55.0f } };
+
+    oversampler.numChannels = (size_t) numChannels;
+    oversampler.clearOversamplingStages();
+    for (int i = 0; i < numStages; ++i)
+        oversampler.addOversamplingStage (Filter::filterHalfBandFIREquiripple, stages[i].widthUp,
+                                          stages[i].attenuationUp, stages[i].widthDown, stages[i].attenuationDown);
+    oversampler.initProcessing ((size_t) maxBlock);
+}
+} // namespace
+
+DovrelEngine::DovrelEngine() = default;
+
+void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int channels)
+{
+    prepared = false;
+    numChannels = std::max (0, channels);
+    maximumBlockSize = std::max (1, maximumExpectedSamplesPerBlock);
+    hostSampleRate = (float) sampleRate;
+
+    setUpOversampler (oversampler2x, 1, numChannels, maximumBlockSize);
+    setUpOversampler (oversampler8x, 3, numChannels, maximumBlockSize);
+    latency2x = (int) oversampler2x.getLatencyInSamples();
+    latency8x = (int) oversampler8x.getLatencyInSamples();
+
+    for (size_t i = 0; i < chains.size(); ++i)
+        chains[i].prepare ((float) factors[i] * hostSampleRate, hostSampleRate, numChannels);
+    crossoverLatency = chains[0].getSplitter().latencySamples;
+
+    const auto maxProcessingSamples = maximumBlockSize * factors.back();
+    for (auto* glide : { &inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain })
+        glide->prepare (sampleRate, maxProcessingSamples);
+    noiseMix.prepare (sampleRate, maximumBlockSize);
+
+    noise.prepare (hostSampleRate, numChannels);
+    dryInput.prepare (numChannels, maximumExpectedSamplesPerBlock, hostSampleRate);
+
+    activeOversampler = nullptr;
+    oversamplingFactor = 1;
+    activeChainIndex = 0;
+    checkAndUpdateOversampler (snapshot.oversampleMode);
+
+    glidesStartAtTarget = true;
+    meterChannel = 0;
+    prepared = true;
+}
+
+void DovrelEngine::reset() noexcept
+{
+    for (auto& chain : chains)
+        chain.clearState();
+
+    oversampler2x.reset();
+    oversampler8x.reset();
+    noise.clearState();
+    dryInput.clearState();
+    glidesStartAtTarget = true;
+}
+
+bool DovrelEngine::checkAndUpdateOversampler (int oversampleMode) noexcept
+{
+    const auto index = chainIndexFor (oversampleMode);
+    oversamplingFactor = factors[(size_t) index];
+    activeOversampler = index == 1 ? &oversampler2x : (index == 2 ? &oversampler8x : nullptr);
+
+    if (index == activeChainIndex)
+        return false;
+
+    activeChainIndex = index;
+
+    // What takes over holds whatever it had when it last ran: start it from silence.
+    chains[(size_t) index].clearState();
+    if (activeOversampler != nullptr && prepared)
+        activeOversampler->reset();
+
+    const auto rate = (double) chains[(size_t) index].getSampleRate();
+    for (auto* glide : { &inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain })
+        glide->setSampleRate (rate);
+
+    return true;
+}
+
+int DovrelEngine::getOversamplerLatency (int oversampleMode) const noexcept
+{
+    return oversampleMode == 1 ? latency2x : (oversampleMode == 2 ? latency8x : 0);
+}
+
+int DovrelEngine::latencyFor (const ParameterSnapshot& p) const noexcept
+{
+    const auto linearPhase = p.linearPhase && p.numBands != 1 && !p.allBandsBypassed() ? crossoverLatency : 0;
+    return getOversamplerLatency (p.oversampleMode) + linearPhase;
+}
+
+void DovrelEngine::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (!prepared)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    // A host may send more than it announced: the buffers hold the announced size.
+    const auto total = buffer.getNumSamples();
+    for (int start = 0; start < total; start += maximumBlockSize)
+        processPiece (buffer, start, std::min (maximumBlockSize, total - start));
+}
+
+void DovrelEngine::updateGlideTargets() noexcept
+{
+    const auto& p = snapshot;
+    const auto gainRange = 32.0f * std::min (p.mix, 1.0f);
+
+    inputGain.setTarget (std::pow (10.0f, gainRange * p.in / 20.0f));
+    outputGain.setTarget (std::pow (10.0f, gainRange * p.out / 20.0f));
+    mix.setTarget (p.mix);
+    noiseMix.setTarget (p.mix);
+
+    for (size_t b = 0; b < 3; ++b)
+        bandGains[b].setTarget (std::pow (10.0f, 24.0f * p.gain[b] / 20.0f));
+
+    preGain.setTarget (DistortionStage::userGainFor (p.preGain));
+    postGain.setTarget (DistortionStage::userGainFor (p.postGain));
+
+    if (glidesStartAtTarget)
+    {
+        for (auto* glide : { &inputGain, &outputGain, &mix, &noiseMix, &bandGains[0], &bandGains[1], &bandGains[2],
+                             &preGain, &postGain })
+            glide->jumpToTarget();
+        glidesStartAtTarget = false;
+    }
+}
+
+void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    const auto bufferChannels = buffer.getNumChannels();
+
+    // A bad sample from upstream enters as silence, the dry path included, so that
+    // it can never poison a filter, a detector or the noise follower.
+    if (!buffer.hasBeenCleared())
+        for (int c = 0; c < bufferChannels; ++c)
+        {
+            auto* samples = buffer.getWritePointer (c, start);
+            for (int n = 0; n < numSamples; ++n)
+                if (!isFinite (samples[n]))
+                    samples[n] = 0.0f;
+        }
+
+    for (int c = 0; c < bufferChannels; ++c)
+        if (!buffer.hasBeenCleared() && buffer.getMagnitude (c, start, numSamples) > 0.0f)
+            meterChannel = c;
+    dryInput.write (buffer, start, numSamples);
+
+    checkAndUpdateOversampler (snapshot.oversampleMode);
+    auto& chain = chains[(size_t) activeChainIndex];
+    chain.configure (snapshot);
+    noise.setLevel (snapshot.noise);
+    updateGlideTargets();
+
+    noise.process (buffer, start, numSamples, noiseMix.fill (numSamples));
+
+    auto hostBlock = juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t) start, (size_t) numSamples);
+    const auto upsample = activeOversampler != nullptr && numChannels > 0 && bufferChannels == numChannels;
+    auto block = upsample ? activeOversampler->processSamplesUp (hostBlock) : hostBlock;
+
+    const auto length = (int) block.getNumSamples();
+    ProcessingChain::Ramps ramps;
+    ramps.inputGain = inputGain.fill (length);
+    ramps.outputGain = outputGain.fill (length);
+    ramps.mix = mix.fill (length);
+    for (size_t b = 0; b < 3; ++b)
+        ramps.bandGain[b] = bandGains[b].fillRelative (length);
+    ramps.preGain = preGain.fillRelative (length);
+    ramps.postGain = postGain.fillRelative (length);
+
+    chain.process (block, ramps, meterChannel);
+
+    if (upsample)
+        activeOversampler->processSamplesDown (hostBlock);
+
+    if (snapshot.bypassAll && bufferChannels > 0 && numSamples > 0)
+        dryInput.substitute (buffer, start, numSamples, latencyFor (snapshot));
+
+    for (int c = 0; c < bufferChannels; ++c)
+    {
+        const auto* samples = buffer.getReadPointer (c, start);
+        for (int n = 0; n < numSamples; ++n)
+            if (!isFinite (samples[n]))
+                return resetAfterFault (buffer, start, numSamples);
+    }
+}
+
+// Finite input can still overflow somewhere (a huge sample through +32 dB of gain
+// and a resonant filter): rather than let the state stay poisoned, start again from
+// silence.
+void DovrelEngine::resetAfterFault (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, start, numSamples);
+
+    for (auto& chain : chains)
+        chain.clearState();
+    oversampler2x.reset();
+    oversampler8x.reset();
+    noise.clearState();
+}

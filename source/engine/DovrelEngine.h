@@ -1,0 +1,105 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "DelayedDryInput.h"
+#include "EngineLevels.h"
+#include "GainGlide.h"
+#include "ParameterSnapshot.h"
+#include "ProcessingChain.h"
+#include "SignalFollowingNoise.h"
+
+#include <array>
+#include <memory>
+
+/** The whole audio path of the plug-in: signal-following noise, oversampling, the
+    per-sample chain, the gain glides and the latency-aligned global bypass.
+
+    prepare() allocates everything every setting can need: both oversamplers and a
+    chain for each oversampling factor, with both kinds of crossover. After that,
+    process() never allocates, locks or waits, whatever changes between blocks; what
+    a switch brings back into use starts from silence. Samples that are no finite
+    numbers enter as silence, and a host block longer than announced is processed
+    in pieces of the announced size. */
+class DovrelEngine
+{
+public:
+    DovrelEngine();
+
+    /** Sizes everything for the host's rate, largest block and channel count, and
+        clears all state. Allocates. */
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+
+    /** Back to silence without allocating: every filter, buffer and envelope. */
+    void reset() noexcept;
+
+    /** The parameter values for the next blocks. */
+    void setParameters (const ParameterSnapshot& parameters) noexcept { snapshot = parameters; }
+    const ParameterSnapshot& getParameters() const noexcept { return snapshot; }
+
+    /** Processes the buffer in place. Before the first prepare() it leaves the
+        buffer alone. */
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Selects the oversampler for a mode (1 = 2x, 2 = 8x, anything else = none)
+        and the chain of that rate. Returns whether the processing rate changed; the
+        chain and oversampler that take over then start from silence. */
+    bool checkAndUpdateOversampler (int oversampleMode) noexcept;
+
+    /** Latency in host samples for these values, with the figures of the last
+        preparation (0 before it). */
+    int latencyFor (const ParameterSnapshot& parameters) const noexcept;
+    int getOversamplerLatency (int oversampleMode) const noexcept;
+    int getCrossoverLatency() const noexcept { return crossoverLatency; }
+
+    /** The noise's random sequence, for reproducible renders and tests. */
+    void setNoiseSeed (juce::int64 seed) noexcept { noise.setSeed (seed); }
+
+    EngineLevels& getLevels() noexcept { return levels; }
+
+    bool isPrepared() const noexcept { return prepared; }
+    int getNumChannels() const noexcept { return numChannels; }
+    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
+    float getHostSampleRate() const noexcept { return hostSampleRate; }
+    float getProcessingSampleRate() const noexcept { return activeChain().getSampleRate(); }
+    int getOversamplingFactor() const noexcept { return oversamplingFactor; }
+    const juce::dsp::Oversampling<float>* getActiveOversampler() const noexcept { return activeOversampler; }
+    const juce::dsp::Oversampling<float>& getOversampler2x() const noexcept { return oversampler2x; }
+    const juce::dsp::Oversampling<float>& getOversampler8x() const noexcept { return oversampler8x; }
+    const ProcessingChain& activeChain() const noexcept { return chains[(size_t) activeChainIndex]; }
+    const DelayedDryInput& getDryInput() const noexcept { return dryInput; }
+    int getMeterChannel() const noexcept { return meterChannel; }
+
+private:
+    void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    void updateGlideTargets() noexcept;
+    void resetAfterFault (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+
+    EngineLevels levels;
+    ParameterSnapshot snapshot;
+
+    juce::dsp::Oversampling<float> oversampler2x { 1 };
+    juce::dsp::Oversampling<float> oversampler8x { 1 };
+    juce::dsp::Oversampling<float>* activeOversampler = nullptr;
+    int oversamplingFactor = 1;
+
+    /** At 1x, 2x and 8x. */
+    std::array<ProcessingChain, 3> chains { ProcessingChain { levels }, ProcessingChain { levels },
+                                            ProcessingChain { levels } };
+    int activeChainIndex = 0;
+
+    GainGlide inputGain, outputGain, mix, noiseMix;
+    std::array<GainGlide, 3> bandGains;
+    GainGlide preGain, postGain;
+    bool glidesStartAtTarget = true;
+
+    SignalFollowingNoise noise;
+    DelayedDryInput dryInput;
+
+    bool prepared = false;
+    float hostSampleRate = 0.0f;
+    int maximumBlockSize = 0;
+    int numChannels = 0;
+    int meterChannel = 0;
+    int latency2x = 0, latency8x = 0, crossoverLatency = 0;
+};

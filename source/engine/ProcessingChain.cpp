@@ -1,0 +1,192 @@
+#include "ProcessingChain.h"
+
+#include "ParamTypes/LogNormRange.h"
+
+namespace
+{
+// The crossover parameters' own range: 20 Hz ... 20 kHz, logarithmic.
+const juce::NormalisableRange<float> cutoffRange = OV::LogNormRange (20.0f, 20000.0f);
+
+// How far a stage's input swings below and above zero, for the curve display.
+void publishSwing (float x, OV::EnvelopeDetector& negative, OV::EnvelopeDetector& positive,
+                   std::atomic<float>& negativeLevel, std::atomic<float>& positiveLevel) noexcept
+{
+    negativeLevel.store (-negative.processSample (juce::jlimit (-1.0f, 0.0f, x)), std::memory_order_relaxed);
+    positiveLevel.store (positive.processSample (juce::jlimit (0.0f, 1.0f, x)), std::memory_order_relaxed);
+}
+} // namespace
+
+ProcessingChain::ProcessingChain (EngineLevels& levelsToPublish)
+    : levels (levelsToPublish),
+      lowDynamics (
+          &lowBandSettings, [this] (float level) { EngineLevels::raisePeak (levels.low.inputLevel, level); },
+          [this] (float level) { EngineLevels::raisePeak (levels.low.outputLevel, level); }),
+      midDynamics (
+          &midBandSettings, [this] (float level) { EngineLevels::raisePeak (levels.mid.inputLevel, level); },
+          [this] (float level) { EngineLevels::raisePeak (levels.mid.outputLevel, level); }),
+      highDynamics (
+          &highBandSettings, [this] (float level) { EngineLevels::raisePeak (levels.high.inputLevel, level); },
+          [this] (float level) { EngineLevels::raisePeak (levels.high.outputLevel, level); })
+{
+}
+
+void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate, int numChannels)
+{
+    sampleRate = processingSampleRate;
+    splitter.reset (sampleRate, hostSampleRate, numChannels);
+
+    for (auto [dynamics, tuning] : bandDynamics())
+    {
+        dynamics->reset (sampleRate, numChannels, tuning->attackMsFor (speedFactor), tuning->releaseMsFor (speedFactor));
+        dynamics->setRatios (tuning->ratioBottom, tuning->ratioTop, tuning->expansionRatioBottom,
+                             tuning->expansionRatioTop);
+    }
+
+    for (auto* detector : { &preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector })
+        detector->prepare (sampleRate, 0.0f, 150.0f, true, false);
+
+    bandSamples.assign ((size_t) std::max (0, numChannels), {});
+    bandsSkipped = false;
+}
+
+void ProcessingChain::clearState() noexcept
+{
+    splitter.clearState();
+
+    for (auto [dynamics, tuning] : bandDynamics())
+        dynamics->clearEnvelopes();
+
+    for (auto* detector : { &preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector })
+        detector->envelope = 0.0f;
+
+    for (auto& bands : bandSamples)
+        bands = {};
+}
+
+std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3>
+    ProcessingChain::bandDynamics() noexcept
+{
+    return { { { &lowDynamics, &DynamicsProcessor::lowBand },
+               { &midDynamics, &DynamicsProcessor::midBand },
+               { &highDynamics, &DynamicsProcessor::highBand } } };
+}
+
+void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
+{
+    BandSettings* bands[3] = { &lowBandSettings, &midBandSettings, &highBandSettings };
+
+    for (size_t b = 0; b < 3; ++b)
+    {
+        bands[b]->thresholdBottom = 80.0f * p.thresholdBottom[b] - 80.0f;
+        bands[b]->thresholdTop = 80.0f * p.thresholdTop[b] - 80.0f;
+        bands[b]->expansion = p.expansion[b];
+        bands[b]->bypass = p.bypass[b];
+        bands[b]->solo = p.solo[b];
+    }
+
+    const auto anySolo = p.solo[0] || p.solo[1] || p.solo[2];
+    for (auto* band : bands)
+        band->anySoloActive = anySolo;
+
+    preDistortionSettings = { p.preDist, p.preDrive, p.preType, p.preGain };
+    postDistortionSettings = { p.postDist, p.postDrive, p.postType, p.postGain };
+
+    speedFactor = DynamicsProcessor::speedFactorFor (p.speed);
+    const auto tunings = bandDynamics();
+    for (auto [dynamics, tuning] : tunings)
+        dynamics->setTimes (tuning->attackMsFor (speedFactor), tuning->releaseMsFor (speedFactor));
+
+    // Bands coming back from an all-bands bypass start from silence: the split and
+    // the detectors hold nothing from before they stopped.
+    allBandsBypassed = p.allBandsBypassed();
+    if (bandsSkipped && !allBandsBypassed)
+    {
+        splitter.clearState();
+        for (auto [dynamics, tuning] : tunings)
+            dynamics->clearEnvelopes();
+    }
+
+    for (size_t b = 0; b < 3; ++b)
+    {
+        bands[b]->detectorGainDb = tunings[b].second->detectorGainDbFor (bands[b]->expansion);
+        bands[b]->outputOffsetDb = tunings[b].second->outputOffsetDbFor (bands[b]->expansion);
+        bands[b]->depth = p.depth;
+        bands[b]->gain = p.gain[b];
+        bands[b]->gainLinear = std::pow (10.0f, 24.0f * p.gain[b] / 20.0f);
+    }
+
+    const auto clampCutoff = [this] (float hz)
+    {
+        const auto highest = sampleRate / 2.01f;
+        if (hz > highest)
+            hz = highest;
+        if (hz < 20.0f)
+            hz = 20.0f;
+        return hz;
+    };
+    const auto lowCutoff = clampCutoff (cutoffRange.convertFrom0to1 (p.lowBandCutoff));
+    const auto highCutoff = clampCutoff (cutoffRange.convertFrom0to1 (p.highBandCutoff));
+    splitter.updateFilters (lowCutoff, highCutoff, p.softerMultibandSlope ? 0 : 1, p.numBands, p.linearPhase);
+
+    preDistortionActive = preDistortionSettings.amount > 0.00001f;
+    postDistortionActive = postDistortionSettings.amount > 0.00001f;
+
+    for (auto [dynamics, tuning] : tunings)
+        dynamics->configure();
+
+    preDistortion.update();
+    postDistortion.update();
+}
+
+void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept
+{
+    const auto numChannels = std::min ((int) block.getNumChannels(), (int) bandSamples.size());
+    const auto numSamples = (int) block.getNumSamples();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* samples = block.getChannelPointer ((size_t) c);
+        const auto metered = c == meterChannel;
+
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = processSample (samples[n], c, n, ramps, metered);
+    }
+}
+
+float ProcessingChain::processSample (float sample, int channel, int n, const Ramps& ramps, bool metered) noexcept
+{
+    auto x = sample * ramps.inputGain[n];
+    const auto mix = ramps.mix[n];
+
+    if (metered)
+        publishSwing (x, preNegativeDetector, prePositiveDetector, levels.preLevelNegative, levels.preLevelPositive);
+
+    if (preDistortionActive)
+        x = preDistortion.processSample (x, mix, ramps.preGain[n]);
+
+    if (!bandsSkipped)
+    {
+        auto& bands = bandSamples[(size_t) channel];
+        bands = {};
+        splitter.splitSample (channel, x, bands.data());
+
+        const auto blend = [mix] (float band, float processed)
+        { return mix >= 1.0f ? processed : (1.0f - mix) * band + mix * processed; };
+
+        x = blend (bands[0], lowDynamics.process (bands[0], channel, ramps.bandGain[0][n]))
+            + blend (bands[1], midDynamics.process (bands[1], channel, ramps.bandGain[1][n]))
+            + blend (bands[2], highDynamics.process (bands[2], channel, ramps.bandGain[2][n]));
+    }
+
+    // The split stops one sample after all bands are bypassed.
+    bandsSkipped = allBandsBypassed;
+
+    if (metered)
+        publishSwing (x, postNegativeDetector, postPositiveDetector, levels.postLevelNegative,
+                      levels.postLevelPositive);
+
+    if (postDistortionActive)
+        x = postDistortion.processSample (x, mix, ramps.postGain[n]);
+
+    return x * ramps.outputGain[n];
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "BandSettings.h"
+#include "BandSplitter.h"
+#include "DistortionSettings.h"
+#include "DistortionStage.h"
+#include "DynamicsProcessor.h"
+#include "DSP/EnvelopeDetector.h"
+#include "EngineLevels.h"
+#include "ParameterSnapshot.h"
+
+#include <array>
+#include <vector>
+
+/** The per-sample chain at one processing rate: input gain, pre distortion, the
+    band split with the three dynamics processors, post distortion, output gain.
+
+    The engine keeps one chain per oversampling factor, all prepared up front, so
+    that switching the factor on the audio thread only selects another chain (and
+    clears it) instead of re-preparing one. */
+class ProcessingChain
+{
+public:
+    /** Per-sample values of the gliding controls for one block, shared by all
+        channels. The band and stage entries are relative to the gains that the
+        settings already apply (1 at rest). */
+    struct Ramps
+    {
+        const float* inputGain = nullptr;
+        const float* outputGain = nullptr;
+        const float* mix = nullptr;
+        std::array<const float*, 3> bandGain {};
+        const float* preGain = nullptr;
+        const float* postGain = nullptr;
+    };
+
+    explicit ProcessingChain (EngineLevels& levelsToPublish);
+
+    /** Sizes everything for a processing rate, the host rate (which fixes the
+        crossover latency) and a channel count; clears all state. Allocates. */
+    void prepare (float processingSampleRate, float hostSampleRate, int numChannels);
+
+    /** Silences every filter, convolver and detector, so that nothing the chain
+        held comes out when it runs again. Never allocates. */
+    void clearState() noexcept;
+
+    /** Derives all settings from the parameters, once per block. */
+    void configure (const ParameterSnapshot& parameters) noexcept;
+
+    /** Runs the chain over the block in place. The ramps must hold at least as many
+        values as the block has samples. */
+    void process (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept;
+
+    float getSampleRate() const noexcept { return sampleRate; }
+    int getNumChannels() const noexcept { return (int) bandSamples.size(); }
+    const BandSplitter& getSplitter() const noexcept { return splitter; }
+
+private:
+    float processSample (float x, int channel, int n, const Ramps& ramps, bool metered) noexcept;
+
+    /** Each band's dynamics processor with its fixed tuning, low to high. */
+    std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3> bandDynamics() noexcept;
+
+    EngineLevels& levels;
+    float sampleRate = 0.0f;
+
+    BandSettings lowBandSettings, midBandSettings, highBandSettings;
+    DynamicsProcessor lowDynamics, midDynamics, highDynamics;
+    BandSplitter splitter;
+    std::vector<std::array<float, 3>> bandSamples;
+
+    DistortionSettings preDistortionSettings, postDistortionSettings;
+    DistortionStage preDistortion { &preDistortionSettings }, postDistortion { &postDistortionSettings };
+    bool preDistortionActive = false, postDistortionActive = false;
+
+    OV::EnvelopeDetector preNegativeDetector, prePositiveDetector, postNegativeDetector, postPositiveDetector;
+
+    float speedFactor = DynamicsProcessor::initialSpeedFactor;
+    bool allBandsBypassed = false, bandsSkipped = false;
+
+    // The dynamics processors point at this chain's own settings and levels.
+    JUCE_DECLARE_NON_COPYABLE (ProcessingChain)
+};

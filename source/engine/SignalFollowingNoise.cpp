@@ -1,0 +1,51 @@
+#include "SignalFollowingNoise.h"
+
+void SignalFollowingNoise::prepare (float hostSampleRate, int numChannels)
+{
+    followers.assign ((size_t) std::max (0, numChannels), {});
+    for (auto& follower : followers)
+        follower.prepare (hostSampleRate, 0.0f, 2.0f, true, true);
+}
+
+void SignalFollowingNoise::clearState() noexcept
+{
+    for (auto& follower : followers)
+        follower.envelope = 0.0f;
+}
+
+void SignalFollowingNoise::setLevel (float noise) noexcept
+{
+    noiseActive = noise != 0.0f;
+    if (noiseActive)
+        noiseLevelDb = noise * 65.0f - 65.0f;
+}
+
+void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start, int numSamples,
+                                    const float* mix) noexcept
+{
+    const auto numChannels = std::min (buffer.getNumChannels(), (int) followers.size());
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& follower = followers[(size_t) c];
+        auto* samples = buffer.getWritePointer (c, start);
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto levelDb = follower.processSample (samples[n]);
+
+            // At the follower's floor the input has gone quiet: noise stops for the rest of the block.
+            if (levelDb <= OV::EnvelopeDetector::floorDecibels)
+            {
+                noiseActive = false;
+                continue;
+            }
+
+            if (noiseActive)
+            {
+                const auto amplitude = std::pow (10.0f, (levelDb + noiseLevelDb) / 20.0f);
+                samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix[n];
+            }
+        }
+    }
+}

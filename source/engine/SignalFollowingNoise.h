@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "DSP/EnvelopeDetector.h"
+
+#include <vector>
+
+/** Noise added at the host rate whose level follows each channel's RMS envelope,
+    at noiseLevelDb below it; it stops for the rest of a block once any envelope
+    reaches the follower's floor. */
+class SignalFollowingNoise
+{
+public:
+    /** One follower per channel at the host rate. Allocates. */
+    void prepare (float hostSampleRate, int numChannels);
+
+    /** Envelopes back to silence. */
+    void clearState() noexcept;
+
+    void setSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
+    /** The noise parameter (0 = off, 1 = level of the signal), once per block. */
+    void setLevel (float noise) noexcept;
+
+    /** Adds the noise to samples [start, start + numSamples) of every channel, scaled
+        per sample by mix (numSamples values). The followers run even while off. */
+    void process (juce::AudioBuffer<float>& buffer, int start, int numSamples, const float* mix) noexcept;
+
+private:
+    std::vector<OV::EnvelopeDetector> followers;
+    juce::Random random;
+    float noiseLevelDb = -65.0f;
+    bool noiseActive = false;
+};
