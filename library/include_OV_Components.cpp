@@ -1,9 +1,8 @@
-// The single translation unit of the OV component library.
+// The translation unit of the OV component library. The DSP helpers are compiled
+// on their own, so that the audio engine can be built without the interface code.
 
 #include "include_OV_Components.h"
 
-#include "DSP/Convolver.cpp"
-#include "DSP/EnvelopeDetector.cpp"
 #include "ParamTypes/FullFrequencyRange.cpp"
 #include "ParamTypes/GenericRange.cpp"
 #include "ParamTypes/LinearRange.cpp"

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+// juce::NormalisableRange is all it needs, so the engine can use it without the
+// plug-in and interface modules.
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
