@@ -37,7 +37,7 @@ struct Engine
     }
 
     DovrelEngine engine;
-    juce::AudioBuffer<float> signal { 2, blockSize }, buffer { 2, blockSize };
+    juce::AudioBuffer<float> signal{2, blockSize}, buffer{2, blockSize};
 };
 
 // Audio seconds processed per CPU second ("x realtime"), stereo at 44.1 kHz.
@@ -81,7 +81,12 @@ void BM_EngineWorstBlockLinearPhase (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_Engine)
-    ->ArgNames ({ "oversample", "linear", "bands" })
-    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 }, { 1, 3 } })
+    ->ArgNames ({"oversample", "linear", "bands"})
+    ->ArgsProduct ({{0, 1, 2}, {0, 1}, {1, 3}})
     ->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_EngineWorstBlockLinearPhase)->ArgNames ({ "oversample" })->Arg (0)->Arg (2)->Iterations (2000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EngineWorstBlockLinearPhase)
+    ->ArgNames ({"oversample"})
+    ->Arg (0)
+    ->Arg (2)
+    ->Iterations (2000)
+    ->Unit (benchmark::kMicrosecond);

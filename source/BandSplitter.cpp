@@ -43,7 +43,7 @@ int firLengthForRate (float rate)
 }
 } // namespace
 
-BandSplitter::BandSplitter ()
+BandSplitter::BandSplitter()
 {
     reset (sampleRate, sampleRate, numChannels);
 }
@@ -57,13 +57,13 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
     for (auto* c : {&lowLowpass, &highLowpass, &lowHighpass, &highHighpass, &lowAllpass})
         *c = {};
 
-    const auto freshStates = [this] { return std::vector<BiquadState> ((size_t) numChannels, BiquadState {}); };
+    const auto freshStates = [this] { return std::vector<BiquadState> ((size_t) numChannels, BiquadState{}); };
 
     for (auto* stages : {&lowLowpassStates, &highLowpassStates, &lowHighpassStates, &highHighpassStates})
         for (auto& stage : *stages)
-            stage = freshStates ();
+            stage = freshStates();
 
-    lowAllpassStates = freshStates ();
+    lowAllpassStates = freshStates();
 
     for (auto& s : impulseState)
         s = {};
@@ -86,9 +86,9 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
         ir->spectrum.assign ((size_t) firLength, {});
     }
 
-    lowConvolvers.clear ();
-    highConvolvers.clear ();
-    delayLines.clear ();
+    lowConvolvers.clear();
+    highConvolvers.clear();
+    delayLines.clear();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -279,23 +279,23 @@ void BandSplitter::calculateFIR (IRContainers& ir, std::vector<OV::Convolver>& c
 {
     ++firComputations;
 
-    designFFT->perform (ir.timeDomain.data (), ir.spectrum.data (), false);
+    designFFT->perform (ir.timeDomain.data(), ir.spectrum.data(), false);
 
     // Zero phase, then an alternating sign: this shifts the response by half the
     // buffer, giving a symmetric filter with a delay of firLength / 2.
-    for (size_t k = 0; k < ir.spectrum.size (); ++k)
+    for (size_t k = 0; k < ir.spectrum.size(); ++k)
     {
-        const auto magnitude = std::hypot (ir.spectrum[k].real (), ir.spectrum[k].imag ());
+        const auto magnitude = std::hypot (ir.spectrum[k].real(), ir.spectrum[k].imag());
         ir.spectrum[k] = {(k & 1) != 0 ? -magnitude : magnitude, 0.0f};
     }
 
-    designFFT->perform (ir.spectrum.data (), ir.timeDomain.data (), true);
+    designFFT->perform (ir.spectrum.data(), ir.timeDomain.data(), true);
 
-    for (size_t k = 0; k < ir.taps.size (); ++k)
-        ir.taps[k] = ir.timeDomain[k].real ();
+    for (size_t k = 0; k < ir.taps.size(); ++k)
+        ir.taps[k] = ir.timeDomain[k].real();
 
     for (auto& convolver : convolvers)
-        convolver.loadImpulseResponse (ir.taps.data (), firLength);
+        convolver.loadImpulseResponse (ir.taps.data(), firLength);
 }
 
 double BandSplitter::processBiquad (const BiquadCoefficients& c, BiquadState& s, double x) noexcept
@@ -345,7 +345,8 @@ void BandSplitter::splitIIR (int channel, float x, float* bands) noexcept
             const auto u = twice (highLowpass, highLowpassStates, x);
             bands[0] = (float) (twice (lowLowpass, lowLowpassStates, u));
             bands[1] = (float) (twice (lowHighpass, lowHighpassStates, u));
-            bands[2] = (float) (processBiquad (lowAllpass, lowAllpassStates[ch], twice (highHighpass, highHighpassStates, x)));
+            bands[2] =
+                (float) (processBiquad (lowAllpass, lowAllpassStates[ch], twice (highHighpass, highHighpassStates, x)));
         }
         else
         {
@@ -363,7 +364,7 @@ void BandSplitter::splitIIR (int channel, float x, float* bands) noexcept
             bands[0] = (float) (processBiquad (lowLowpass, lowLowpassStates[0][ch], u));
             bands[1] = (float) (-processBiquad (lowHighpass, lowHighpassStates[0][ch], u));
             bands[2] = (float) (processBiquad (lowAllpass, lowAllpassStates[ch],
-                                      -processBiquad (highHighpass, highHighpassStates[0][ch], x)));
+                                               -processBiquad (highHighpass, highHighpassStates[0][ch], x)));
         }
         else
         {

@@ -42,7 +42,7 @@ public:
         std::vector<std::complex<float>> spectrum;
     };
 
-    BandSplitter ();
+    BandSplitter();
 
     /** Sizes everything for a processing rate (host rate times the oversampling
         factor) and a channel count, clears all filter state and forces the next

@@ -342,10 +342,13 @@ bool DovrelAudioProcessor::areAllBandsBypassed (bool thisBandBypassed, const juc
 
 DovrelAudioProcessor::LatencyInputs DovrelAudioProcessor::readLatencyInputs() const
 {
-    return {(int) parameters.oversampleMode->load(), switchOn (parameters.linearPhase),
+    return {(int) parameters.oversampleMode->load(),
+            switchOn (parameters.linearPhase),
             (int) parameters.numBands->load(),
             switchOn (parameters.bypass[0]) && switchOn (parameters.bypass[1]) && switchOn (parameters.bypass[2]),
-            latency2x.load(), latency8x.load(), crossoverLatency.load()};
+            latency2x.load(),
+            latency8x.load(),
+            crossoverLatency.load()};
 }
 
 int DovrelAudioProcessor::LatencyInputs::oversampling() const
@@ -395,8 +398,8 @@ void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, fl
 {
     namespace ID = ParameterIDs;
 
-    for (const auto* id : {ID::numBands, ID::linearPhase, ID::oversampleMode, ID::bypassLow, ID::bypassMid,
-                           ID::bypassHigh})
+    for (const auto* id :
+         {ID::numBands, ID::linearPhase, ID::oversampleMode, ID::bypassLow, ID::bypassMid, ID::bypassHigh})
         if (parameterID == id)
             return updateLatency();
 }

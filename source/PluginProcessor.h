@@ -13,8 +13,7 @@
 
 /** The plug-in: a three-band upward/downward dynamics processor between two
     morphing waveshaping stages, with optional oversampling. */
-class DovrelAudioProcessor : public juce::AudioProcessor,
-                             public juce::AudioProcessorValueTreeState::Listener
+class DovrelAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     DovrelAudioProcessor();
@@ -56,15 +55,16 @@ public:
     bool checkAndUpdateOversampler (int oversampleMode);
 
     /** True when this band is bypassed and both other bands are bypassed too. */
-    bool areAllBandsBypassed (bool thisBandBypassed, const juce::String& otherBandA, const juce::String& otherBandB) const;
+    bool areAllBandsBypassed (bool thisBandBypassed, const juce::String& otherBandA,
+                              const juce::String& otherBandB) const;
 
     juce::AudioProcessorValueTreeState apvts;
 
-    juce::String presetName { "-init-" };
+    juce::String presetName{"-init-"};
     juce::String presetPath;
     int presetId = 1;
-    std::atomic<bool> hasBeenPrepared { false };
-    std::atomic<bool> preDistortionSelected { true };
+    std::atomic<bool> hasBeenPrepared{false};
+    std::atomic<bool> preDistortionSelected{true};
 
     int currentThemeIndex = 0;
     std::vector<OV::ThemeManager::Theme> themes = OV::ThemeManager::builtInThemes();
@@ -93,11 +93,11 @@ public:
     std::atomic<float>& postLevelNegative = engine.getLevels().postLevelNegative;
     std::atomic<float>& postLevelPositive = engine.getLevels().postLevelPositive;
 
-    std::atomic<int> latency2x { 0 };
-    std::atomic<int> latency8x { 0 };
-    std::atomic<int> crossoverLatency { 0 };
-    std::atomic<int> oversamplingLatency { 0 };
-    std::atomic<int> linearPhaseLatency { 0 };
+    std::atomic<int> latency2x{0};
+    std::atomic<int> latency8x{0};
+    std::atomic<int> crossoverLatency{0};
+    std::atomic<int> oversamplingLatency{0};
+    std::atomic<int> linearPhaseLatency{0};
 
     /** Every parameter's current value, read through the cached pointers. */
     ParameterSnapshot readParameters() const noexcept;
@@ -145,7 +145,7 @@ private:
             *linearPhase, *noise, *bypassAll;
     };
 
-    ParameterValues parameters { apvts };
+    ParameterValues parameters{apvts};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovrelAudioProcessor)
 };

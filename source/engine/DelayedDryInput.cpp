@@ -26,8 +26,7 @@ void DelayedDryInput::write (const juce::AudioBuffer<float>& buffer, int start, 
     }
 }
 
-void DelayedDryInput::substitute (juce::AudioBuffer<float>& buffer, int start, int numSamples,
-                                  int delay) const noexcept
+void DelayedDryInput::substitute (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay) const noexcept
 {
     const auto numChannels = std::min (buffer.getNumChannels(), (int) lines.size());
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr std::array<int, 3> factors { 1, 2, 8 };
+constexpr std::array<int, 3> factors{1, 2, 8};
 
 int chainIndexFor (int oversampleMode) noexcept
 {
@@ -26,9 +26,8 @@ void setUpOversampler (juce::dsp::Oversampling<float>& oversampler, int numStage
     {
         float widthUp, attenuationUp, widthDown, attenuationDown;
     };
-    constexpr Stage stages[] = { { 0.05f, -90.0f, 0.06f, -75.0f },
-                                 { 0.1f, -80.0f, 0.12f, -65.0f },
-                                 { 0.1f, -70.0f, 0.12f, -55.0f } };
+    constexpr Stage stages[] = {
+        {0.05f, -90.0f, 0.06f, -75.0f}, {0.1f, -80.0f, 0.12f, -65.0f}, {0.1f, -70.0f, 0.12f, -55.0f}};
 
     oversampler.numChannels = (size_t) numChannels;
     oversampler.clearOversamplingStages();
@@ -58,7 +57,8 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
     crossoverLatency = chains[0].getSplitter().latencySamples;
 
     const auto maxProcessingSamples = maximumBlockSize * factors.back();
-    for (auto* glide : { &inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain })
+    for (auto* glide :
+         {&inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain})
         glide->prepare (sampleRate, maxProcessingSamples);
     noiseMix.prepare (sampleRate, maximumBlockSize);
 
@@ -104,7 +104,8 @@ bool DovrelEngine::checkAndUpdateOversampler (int oversampleMode) noexcept
         activeOversampler->reset();
 
     const auto rate = (double) chains[(size_t) index].getSampleRate();
-    for (auto* glide : { &inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain })
+    for (auto* glide :
+         {&inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain})
         glide->setSampleRate (rate);
 
     return true;
@@ -152,8 +153,8 @@ void DovrelEngine::updateGlideTargets() noexcept
 
     if (glidesStartAtTarget)
     {
-        for (auto* glide : { &inputGain, &outputGain, &mix, &noiseMix, &bandGains[0], &bandGains[1], &bandGains[2],
-                             &preGain, &postGain })
+        for (auto* glide : {&inputGain, &outputGain, &mix, &noiseMix, &bandGains[0], &bandGains[1], &bandGains[2],
+                            &preGain, &postGain})
             glide->jumpToTarget();
         glidesStartAtTarget = false;
     }

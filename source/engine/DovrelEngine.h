@@ -78,14 +78,13 @@ private:
     EngineLevels levels;
     ParameterSnapshot snapshot;
 
-    juce::dsp::Oversampling<float> oversampler2x { 1 };
-    juce::dsp::Oversampling<float> oversampler8x { 1 };
+    juce::dsp::Oversampling<float> oversampler2x{1};
+    juce::dsp::Oversampling<float> oversampler8x{1};
     juce::dsp::Oversampling<float>* activeOversampler = nullptr;
     int oversamplingFactor = 1;
 
     /** At 1x, 2x and 8x. */
-    std::array<ProcessingChain, 3> chains { ProcessingChain { levels }, ProcessingChain { levels },
-                                            ProcessingChain { levels } };
+    std::array<ProcessingChain, 3> chains{ProcessingChain{levels}, ProcessingChain{levels}, ProcessingChain{levels}};
     int activeChainIndex = 0;
 
     GainGlide inputGain, outputGain, mix, noiseMix;

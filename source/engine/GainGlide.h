@@ -36,6 +36,6 @@ public:
     const float* fillRelative (int numSamples) noexcept;
 
 private:
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> value { 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> value{1.0f};
     std::vector<float> ramp;
 };

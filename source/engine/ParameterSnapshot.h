@@ -8,12 +8,12 @@
     mid, high. */
 struct ParameterSnapshot
 {
-    std::array<float, 3> thresholdBottom { 0.49f, 0.4775f, 0.49f };
-    std::array<float, 3> thresholdTop { 0.5775f, 0.6225f, 0.55625f };
-    std::array<bool, 3> expansion {};
-    std::array<bool, 3> solo {};
-    std::array<bool, 3> bypass {};
-    std::array<float, 3> gain {};
+    std::array<float, 3> thresholdBottom{0.49f, 0.4775f, 0.49f};
+    std::array<float, 3> thresholdTop{0.5775f, 0.6225f, 0.55625f};
+    std::array<bool, 3> expansion{};
+    std::array<bool, 3> solo{};
+    std::array<bool, 3> bypass{};
+    std::array<float, 3> gain{};
 
     float preDist = 0.0f, postDist = 0.0f;
     float preDrive = 0.0f, postDrive = 0.0f;

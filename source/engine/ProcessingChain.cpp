@@ -37,12 +37,13 @@ void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate,
 
     for (auto [dynamics, tuning] : bandDynamics())
     {
-        dynamics->reset (sampleRate, numChannels, tuning->attackMsFor (speedFactor), tuning->releaseMsFor (speedFactor));
+        dynamics->reset (sampleRate, numChannels, tuning->attackMsFor (speedFactor),
+                         tuning->releaseMsFor (speedFactor));
         dynamics->setRatios (tuning->ratioBottom, tuning->ratioTop, tuning->expansionRatioBottom,
                              tuning->expansionRatioTop);
     }
 
-    for (auto* detector : { &preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector })
+    for (auto* detector : {&preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector})
         detector->prepare (sampleRate, 0.0f, 150.0f, true, false);
 
     bandSamples.assign ((size_t) std::max (0, numChannels), {});
@@ -56,7 +57,7 @@ void ProcessingChain::clearState() noexcept
     for (auto [dynamics, tuning] : bandDynamics())
         dynamics->clearEnvelopes();
 
-    for (auto* detector : { &preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector })
+    for (auto* detector : {&preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector})
         detector->envelope = 0.0f;
 
     for (auto& bands : bandSamples)
@@ -64,16 +65,16 @@ void ProcessingChain::clearState() noexcept
 }
 
 std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3>
-    ProcessingChain::bandDynamics() noexcept
+ProcessingChain::bandDynamics() noexcept
 {
-    return { { { &lowDynamics, &DynamicsProcessor::lowBand },
-               { &midDynamics, &DynamicsProcessor::midBand },
-               { &highDynamics, &DynamicsProcessor::highBand } } };
+    return {{{&lowDynamics, &DynamicsProcessor::lowBand},
+             {&midDynamics, &DynamicsProcessor::midBand},
+             {&highDynamics, &DynamicsProcessor::highBand}}};
 }
 
 void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
 {
-    BandSettings* bands[3] = { &lowBandSettings, &midBandSettings, &highBandSettings };
+    BandSettings* bands[3] = {&lowBandSettings, &midBandSettings, &highBandSettings};
 
     for (size_t b = 0; b < 3; ++b)
     {
@@ -88,8 +89,8 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
     for (auto* band : bands)
         band->anySoloActive = anySolo;
 
-    preDistortionSettings = { p.preDist, p.preDrive, p.preType, p.preGain };
-    postDistortionSettings = { p.postDist, p.postDrive, p.postType, p.postGain };
+    preDistortionSettings = {p.preDist, p.preDrive, p.preType, p.preGain};
+    postDistortionSettings = {p.postDist, p.postDrive, p.postType, p.postGain};
 
     speedFactor = DynamicsProcessor::speedFactorFor (p.speed);
     const auto tunings = bandDynamics();
@@ -173,9 +174,9 @@ float ProcessingChain::processSample (float sample, int channel, int n, const Ra
         const auto blend = [mix] (float band, float processed)
         { return mix >= 1.0f ? processed : (1.0f - mix) * band + mix * processed; };
 
-        x = blend (bands[0], lowDynamics.process (bands[0], channel, ramps.bandGain[0][n]))
-            + blend (bands[1], midDynamics.process (bands[1], channel, ramps.bandGain[1][n]))
-            + blend (bands[2], highDynamics.process (bands[2], channel, ramps.bandGain[2][n]));
+        x = blend (bands[0], lowDynamics.process (bands[0], channel, ramps.bandGain[0][n])) +
+            blend (bands[1], midDynamics.process (bands[1], channel, ramps.bandGain[1][n])) +
+            blend (bands[2], highDynamics.process (bands[2], channel, ramps.bandGain[2][n]));
     }
 
     // The split stops one sample after all bands are bypassed.

@@ -31,7 +31,7 @@ public:
         const float* inputGain = nullptr;
         const float* outputGain = nullptr;
         const float* mix = nullptr;
-        std::array<const float*, 3> bandGain {};
+        std::array<const float*, 3> bandGain{};
         const float* preGain = nullptr;
         const float* postGain = nullptr;
     };
@@ -72,7 +72,7 @@ private:
     std::vector<std::array<float, 3>> bandSamples;
 
     DistortionSettings preDistortionSettings, postDistortionSettings;
-    DistortionStage preDistortion { &preDistortionSettings }, postDistortion { &postDistortionSettings };
+    DistortionStage preDistortion{&preDistortionSettings}, postDistortion{&postDistortionSettings};
     bool preDistortionActive = false, postDistortionActive = false;
 
     OV::EnvelopeDetector preNegativeDetector, prePositiveDetector, postNegativeDetector, postPositiveDetector;

@@ -26,7 +26,7 @@ inline std::string desktopProblem()
 
     using Display = void;
     using ErrorHandler = int (*) (Display*, void*);
-    const auto open = (Display * (*) (const char*)) dlsym (x11, "XOpenDisplay");
+    const auto open = (Display * (*) (const char*) ) dlsym (x11, "XOpenDisplay");
     const auto close = (int (*) (Display*)) dlsym (x11, "XCloseDisplay");
     const auto root = (unsigned long (*) (Display*)) dlsym (x11, "XDefaultRootWindow");
     const auto selectInput = (int (*) (Display*, unsigned long, long)) dlsym (x11, "XSelectInput");
@@ -35,8 +35,8 @@ inline std::string desktopProblem()
 
     std::string problem;
 
-    if (open == nullptr || close == nullptr || root == nullptr || selectInput == nullptr || sync == nullptr
-        || setHandler == nullptr)
+    if (open == nullptr || close == nullptr || root == nullptr || selectInput == nullptr || sync == nullptr ||
+        setHandler == nullptr)
     {
         problem = "libX11.so.6 lacks the functions the display check needs";
     }
@@ -48,10 +48,12 @@ inline std::string desktopProblem()
     {
         static bool refused;
         refused = false;
-        const auto previous = setHandler ([] (Display*, void*) -> int {
-            refused = true;
-            return 0;
-        });
+        const auto previous = setHandler (
+            [] (Display*, void*) -> int
+            {
+                refused = true;
+                return 0;
+            });
 
         constexpr long substructureRedirectMask = 1L << 20;
         selectInput (display, root (display), substructureRedirectMask);
@@ -62,8 +64,8 @@ inline std::string desktopProblem()
             // Nobody manages the display; give the selection back at once.
             selectInput (display, root (display), 0);
             sync (display, 0);
-            problem = std::string ("the X display ") + name
-                      + " has no window manager, and JUCE's windows cannot open without one";
+            problem = std::string ("the X display ") + name +
+                      " has no window manager, and JUCE's windows cannot open without one";
         }
 
         setHandler (previous);

@@ -57,8 +57,8 @@ ParameterSnapshot withMode (int oversampleMode, bool linearPhase, int numBands, 
 
 std::string describe (const ParameterSnapshot& p)
 {
-    return "mode " + std::to_string (p.oversampleMode) + (p.linearPhase ? " linear phase" : " IIR") + ", "
-           + std::to_string (p.numBands) + " bands, noise " + std::to_string (p.noise);
+    return "mode " + std::to_string (p.oversampleMode) + (p.linearPhase ? " linear phase" : " IIR") + ", " +
+           std::to_string (p.numBands) + " bands, noise " + std::to_string (p.noise);
 }
 
 /** Music-like: two tones and a little noise, with a slow swell. */
@@ -70,10 +70,10 @@ juce::AudioBuffer<float> programme (int channels, int samples, double rate)
                        {
                            const auto t = (double) n / rate;
                            const auto swell = 0.3 + 0.25 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.7 * t);
-                           return (float) (swell
-                                           * (std::sin (2.0 * juce::MathConstants<double>::pi * (110.0 + 3.0 * c) * t)
-                                              + 0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 2300.0 * t)))
-                                  + 0.02f * (random.nextFloat() - 0.5f);
+                           return (float) (swell *
+                                           (std::sin (2.0 * juce::MathConstants<double>::pi * (110.0 + 3.0 * c) * t) +
+                                            0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 2300.0 * t))) +
+                                  0.02f * (random.nextFloat() - 0.5f);
                        });
 }
 
@@ -98,8 +98,8 @@ TEST (EngineBadSamples, AreSilenceForTheWholeChain)
         float value;
         int at, length;
     };
-    const Injection injections[] = { { nan, 1000, 1 }, { inf, 3000, 1 }, { -inf, 5000, 1 }, { nan, 7000, 300 },
-                                     { inf, 12000, 40 } };
+    const Injection injections[] = {
+        {nan, 1000, 1}, {inf, 3000, 1}, {-inf, 5000, 1}, {nan, 7000, 300}, {inf, 12000, 40}};
 
     constexpr double rate = 44100.0;
     const auto clean = programme (2, 20000, rate);
@@ -114,11 +114,11 @@ TEST (EngineBadSamples, AreSilenceForTheWholeChain)
                 zeroed.setSample (c, n + 13 * c, 0.0f);
             }
 
-    for (const auto bypassAll : { false, true })
+    for (const auto bypassAll : {false, true})
         for (int mode = 0; mode < 3; ++mode)
-            for (const auto linearPhase : { false, true })
+            for (const auto linearPhase : {false, true})
                 for (int bands = 1; bands <= 3; ++bands)
-                    for (const auto noise : { 0.0f, 0.7f })
+                    for (const auto noise : {0.0f, 0.7f})
                     {
                         auto parameters = withMode (mode, linearPhase, bands, noise);
                         parameters.bypassAll = bypassAll;
@@ -127,8 +127,7 @@ TEST (EngineBadSamples, AreSilenceForTheWholeChain)
 
                         const auto output = withBadSamples.run (bad);
                         const auto reference = withZeros.run (zeroed);
-                        expectIdentical (output, reference,
-                                         describe (parameters) + (bypassAll ? ", bypassed" : ""));
+                        expectIdentical (output, reference, describe (parameters) + (bypassAll ? ", bypassed" : ""));
                     }
 }
 
@@ -141,7 +140,7 @@ TEST (EngineBadSamples, HugeFiniteSamplesNeverMakeTheOutputNonFinite)
         input.setSample (0, n, n % 2 == 0 ? 3.0e38f : -3.0e38f);
 
     for (int mode = 0; mode < 3; ++mode)
-        for (const auto linearPhase : { false, true })
+        for (const auto linearPhase : {false, true})
         {
             auto parameters = withMode (mode, linearPhase, 3, 0.5f);
             parameters.in = 1.0f;
@@ -178,7 +177,7 @@ TEST (EngineBlocks, LongerThanAnnouncedGiveTheSameOutput)
     }
 
     for (int mode = 0; mode < 3; ++mode)
-        for (const auto linearPhase : { false, true })
+        for (const auto linearPhase : {false, true})
         {
             const auto parameters = withMode (mode, linearPhase, 3, 0.5f);
             EngineRig announcedSize (rate, announced, 2, parameters), oversized (rate, announced, 2, parameters);
@@ -191,7 +190,7 @@ TEST (EngineBlocks, LongerThanAnnouncedGiveTheSameOutput)
 
 TEST (EngineBlocks, LongerThanAnnouncedAllocateNothingInThePlugIn)
 {
-    for (const float mode : { 0.0f, 1.0f, 2.0f })
+    for (const float mode : {0.0f, 1.0f, 2.0f})
     {
         EngineHarness harness;
         harness.set (ParameterIDs::oversampleMode, mode);
@@ -218,12 +217,13 @@ struct GlideCase
 std::vector<GlideCase> glideCases()
 {
     return {
-        { "out", [] (ParameterSnapshot&) {}, [] (ParameterSnapshot& p) { p.out = 0.5f; } },
-        { "in", [] (ParameterSnapshot&) {}, [] (ParameterSnapshot& p) { p.in = -0.4f; } },
-        { "mix", [] (ParameterSnapshot& p) { p.in = 0.3f; }, [] (ParameterSnapshot& p) { p.mix = 0.4f; } },
-        { "gainLow", [] (ParameterSnapshot&) {}, [] (ParameterSnapshot& p) { p.gain[0] = 0.6f; } },
-        { "preGain", [] (ParameterSnapshot& p) { p.preDist = 1.0f; }, [] (ParameterSnapshot& p) { p.preGain = -0.5f; } },
-        { "postGain", [] (ParameterSnapshot& p) { p.postDist = 1.0f; }, [] (ParameterSnapshot& p) { p.postGain = 0.5f; } },
+        {"out", [] (ParameterSnapshot&) {}, [] (ParameterSnapshot& p) { p.out = 0.5f; }},
+        {"in", [] (ParameterSnapshot&) {}, [] (ParameterSnapshot& p) { p.in = -0.4f; }},
+        {"mix", [] (ParameterSnapshot& p) { p.in = 0.3f; }, [] (ParameterSnapshot& p) { p.mix = 0.4f; }},
+        {"gainLow", [] (ParameterSnapshot&) {}, [] (ParameterSnapshot& p) { p.gain[0] = 0.6f; }},
+        {"preGain", [] (ParameterSnapshot& p) { p.preDist = 1.0f; }, [] (ParameterSnapshot& p) { p.preGain = -0.5f; }},
+        {"postGain", [] (ParameterSnapshot& p) { p.postDist = 1.0f; },
+         [] (ParameterSnapshot& p) { p.postGain = 0.5f; }},
     };
 }
 } // namespace
@@ -282,7 +282,7 @@ TEST (EngineGlides, ASteadySettingIsExactlyUnsmoothed)
     // Prepared with the final values, nothing glides: the engine gives exactly the
     // input times the gains, as without any smoothing.
     ParameterSnapshot p;
-    p.bypass = { true, true, true };
+    p.bypass = {true, true, true};
     p.in = 0.25f;
     p.out = -0.125f;
     p.mix = 0.9f;
@@ -343,16 +343,15 @@ TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
     {
         double low, high;
     };
-    const Crossovers crossovers[] = { { 20.0, 2500.0 }, { 22.0, 2500.0 }, { 88.0, 2500.0 }, { 20.0, 20.0 },
-                                      { 200.0, 20000.0 } };
+    const Crossovers crossovers[] = {{20.0, 2500.0}, {22.0, 2500.0}, {88.0, 2500.0}, {20.0, 20.0}, {200.0, 20000.0}};
     std::vector<double> frequencies;
     for (double f = 10.0; f <= 20000.0; f *= 1.12)
         frequencies.push_back (f);
     frequencies.push_back (20000.0);
 
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const int mode : { 1, 2 })
-            for (const bool softer : { false, true })
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+        for (const int mode : {1, 2})
+            for (const bool softer : {false, true})
             {
                 ParameterSnapshot reference;
                 reference.depth = 0.0f;
@@ -379,9 +378,9 @@ TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
                             worstAt = f;
                         }
                     }
-                    EXPECT_LT (std::abs (worst), 0.5) << rate << " Hz, mode " << mode << (softer ? ", 12" : ", 24")
-                                                      << " dB/oct, crossovers " << c.low << " / " << c.high
-                                                      << " Hz: " << worst << " dB at " << worstAt << " Hz";
+                    EXPECT_LT (std::abs (worst), 0.5)
+                        << rate << " Hz, mode " << mode << (softer ? ", 12" : ", 24") << " dB/oct, crossovers " << c.low
+                        << " / " << c.high << " Hz: " << worst << " dB at " << worstAt << " Hz";
                 }
             }
 }

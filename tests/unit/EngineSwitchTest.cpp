@@ -43,33 +43,33 @@ std::vector<SwitchCase> switchCases()
     std::vector<SwitchCase> cases;
     const auto both = [&cases] (std::vector<Setting> from, std::vector<Setting> to)
     {
-        cases.push_back ({ from, to });
-        cases.push_back ({ to, from });
+        cases.push_back ({from, to});
+        cases.push_back ({to, from});
     };
 
-    for (const float mode : { 0.0f, 1.0f, 2.0f })
-        for (const float other : { 0.0f, 1.0f, 2.0f })
+    for (const float mode : {0.0f, 1.0f, 2.0f})
+        for (const float other : {0.0f, 1.0f, 2.0f})
             if (mode != other)
-                cases.push_back ({ { { ID::oversampleMode, mode } }, { { ID::oversampleMode, other } } });
+                cases.push_back ({{{ID::oversampleMode, mode}}, {{ID::oversampleMode, other}}});
 
-    both ({ { ID::linearPhase, 0.0f } }, { { ID::linearPhase, 1.0f } });
-    both ({ { ID::softerMultibandSlope, 0.0f } }, { { ID::softerMultibandSlope, 1.0f } });
-    for (const float bands : { 1.0f, 2.0f })
-        both ({ { ID::numBands, bands } }, { { ID::numBands, 3.0f } });
-    both ({ { ID::numBands, 1.0f } }, { { ID::numBands, 2.0f } });
+    both ({{ID::linearPhase, 0.0f}}, {{ID::linearPhase, 1.0f}});
+    both ({{ID::softerMultibandSlope, 0.0f}}, {{ID::softerMultibandSlope, 1.0f}});
+    for (const float bands : {1.0f, 2.0f})
+        both ({{ID::numBands, bands}}, {{ID::numBands, 3.0f}});
+    both ({{ID::numBands, 1.0f}}, {{ID::numBands, 2.0f}});
 
-    for (const auto* id : { ID::bypassLow, ID::bypassMid, ID::bypassHigh, ID::soloLow, ID::soloMid, ID::soloHigh,
-                            ID::expansionLow, ID::bypassAll })
-        both ({ { id, 0.0f } }, { { id, 1.0f } });
+    for (const auto* id : {ID::bypassLow, ID::bypassMid, ID::bypassHigh, ID::soloLow, ID::soloMid, ID::soloHigh,
+                           ID::expansionLow, ID::bypassAll})
+        both ({{id, 0.0f}}, {{id, 1.0f}});
 
-    both ({ { ID::bypassLow, 0.0f }, { ID::bypassMid, 0.0f }, { ID::bypassHigh, 0.0f } },
-          { { ID::bypassLow, 1.0f }, { ID::bypassMid, 1.0f }, { ID::bypassHigh, 1.0f } });
+    both ({{ID::bypassLow, 0.0f}, {ID::bypassMid, 0.0f}, {ID::bypassHigh, 0.0f}},
+          {{ID::bypassLow, 1.0f}, {ID::bypassMid, 1.0f}, {ID::bypassHigh, 1.0f}});
 
     // Several at once, as a preset load does.
-    both ({ { ID::oversampleMode, 0.0f }, { ID::linearPhase, 0.0f }, { ID::numBands, 1.0f } },
-          { { ID::oversampleMode, 2.0f }, { ID::linearPhase, 1.0f }, { ID::numBands, 3.0f } });
-    both ({ { ID::oversampleMode, 1.0f }, { ID::linearPhase, 1.0f }, { ID::bypassAll, 0.0f } },
-          { { ID::oversampleMode, 0.0f }, { ID::linearPhase, 0.0f }, { ID::bypassAll, 1.0f } });
+    both ({{ID::oversampleMode, 0.0f}, {ID::linearPhase, 0.0f}, {ID::numBands, 1.0f}},
+          {{ID::oversampleMode, 2.0f}, {ID::linearPhase, 1.0f}, {ID::numBands, 3.0f}});
+    both ({{ID::oversampleMode, 1.0f}, {ID::linearPhase, 1.0f}, {ID::bypassAll, 0.0f}},
+          {{ID::oversampleMode, 0.0f}, {ID::linearPhase, 0.0f}, {ID::bypassAll, 1.0f}});
     return cases;
 }
 } // namespace
@@ -81,8 +81,8 @@ TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
 {
     const auto cases = switchCases();
 
-    for (const float mode : { 0.0f, 1.0f, 2.0f })
-        for (const float linearPhase : { 0.0f, 1.0f })
+    for (const float mode : {0.0f, 1.0f, 2.0f})
+        for (const float linearPhase : {0.0f, 1.0f})
         {
             EngineHarness engine;
             engine.set (ID::oversampleMode, mode);
@@ -97,7 +97,7 @@ TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
             engine.processor.processBlock (buffer, midi);
 
             for (const auto& c : cases)
-                for (const auto* settings : { &c.from, &c.to })
+                for (const auto* settings : {&c.from, &c.to})
                 {
                     apply (engine, *settings);
 
@@ -107,10 +107,10 @@ TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
                     const auto allocated = allocations.count();
                     const auto locked = locks.count();
 
-                    EXPECT_EQ (allocated, 0u) << "base mode " << mode << " linear phase " << linearPhase << ": "
-                                              << describe (*settings);
-                    EXPECT_EQ (locked, 0u) << "base mode " << mode << " linear phase " << linearPhase << ": "
-                                           << describe (*settings);
+                    EXPECT_EQ (allocated, 0u)
+                        << "base mode " << mode << " linear phase " << linearPhase << ": " << describe (*settings);
+                    EXPECT_EQ (locked, 0u)
+                        << "base mode " << mode << " linear phase " << linearPhase << ": " << describe (*settings);
                 }
         }
 }
@@ -120,41 +120,35 @@ namespace
 struct StaleCase
 {
     const char* name;
-    std::vector<Setting> loud;    // the mode that runs on loud noise
-    std::vector<Setting> away;    // the switch that stops part of the chain
-    std::vector<Setting> back;    // the switch that brings it back, after silence
+    std::vector<Setting> loud; // the mode that runs on loud noise
+    std::vector<Setting> away; // the switch that stops part of the chain
+    std::vector<Setting> back; // the switch that brings it back, after silence
 };
 
 std::vector<StaleCase> staleCases()
 {
     return {
-        { "linear phase on again", { { ID::linearPhase, 1.0f } }, { { ID::linearPhase, 0.0f } },
-          { { ID::linearPhase, 1.0f } } },
-        { "IIR again", { { ID::linearPhase, 0.0f } }, { { ID::linearPhase, 1.0f } }, { { ID::linearPhase, 0.0f } } },
-        { "bands un-bypassed, linear phase",
-          { { ID::linearPhase, 1.0f } },
-          { { ID::bypassLow, 1.0f }, { ID::bypassMid, 1.0f }, { ID::bypassHigh, 1.0f } },
-          { { ID::bypassLow, 0.0f }, { ID::bypassMid, 0.0f }, { ID::bypassHigh, 0.0f } } },
-        { "bands un-bypassed, IIR",
-          { { ID::linearPhase, 0.0f } },
-          { { ID::bypassLow, 1.0f }, { ID::bypassMid, 1.0f }, { ID::bypassHigh, 1.0f } },
-          { { ID::bypassLow, 0.0f } } },
-        { "1 to 3 bands, linear phase", { { ID::linearPhase, 1.0f } }, { { ID::numBands, 1.0f } },
-          { { ID::numBands, 3.0f } } },
-        { "2 to 3 bands, linear phase", { { ID::linearPhase, 1.0f } }, { { ID::numBands, 2.0f } },
-          { { ID::numBands, 3.0f } } },
-        { "1 to 3 bands, IIR", {}, { { ID::numBands, 1.0f } }, { { ID::numBands, 3.0f } } },
-        { "12 to 24 dB/oct", {}, { { ID::softerMultibandSlope, 1.0f } }, { { ID::softerMultibandSlope, 0.0f } } },
-        { "2x returns", { { ID::oversampleMode, 1.0f } }, { { ID::oversampleMode, 0.0f } },
-          { { ID::oversampleMode, 1.0f } } },
-        { "8x returns", { { ID::oversampleMode, 2.0f } }, { { ID::oversampleMode, 1.0f } },
-          { { ID::oversampleMode, 2.0f } } },
-        { "1x returns", { { ID::oversampleMode, 0.0f } }, { { ID::oversampleMode, 2.0f } },
-          { { ID::oversampleMode, 0.0f } } },
-        { "8x returns with linear phase",
-          { { ID::oversampleMode, 2.0f }, { ID::linearPhase, 1.0f } },
-          { { ID::oversampleMode, 0.0f } },
-          { { ID::oversampleMode, 2.0f } } },
+        {"linear phase on again", {{ID::linearPhase, 1.0f}}, {{ID::linearPhase, 0.0f}}, {{ID::linearPhase, 1.0f}}},
+        {"IIR again", {{ID::linearPhase, 0.0f}}, {{ID::linearPhase, 1.0f}}, {{ID::linearPhase, 0.0f}}},
+        {"bands un-bypassed, linear phase",
+         {{ID::linearPhase, 1.0f}},
+         {{ID::bypassLow, 1.0f}, {ID::bypassMid, 1.0f}, {ID::bypassHigh, 1.0f}},
+         {{ID::bypassLow, 0.0f}, {ID::bypassMid, 0.0f}, {ID::bypassHigh, 0.0f}}},
+        {"bands un-bypassed, IIR",
+         {{ID::linearPhase, 0.0f}},
+         {{ID::bypassLow, 1.0f}, {ID::bypassMid, 1.0f}, {ID::bypassHigh, 1.0f}},
+         {{ID::bypassLow, 0.0f}}},
+        {"1 to 3 bands, linear phase", {{ID::linearPhase, 1.0f}}, {{ID::numBands, 1.0f}}, {{ID::numBands, 3.0f}}},
+        {"2 to 3 bands, linear phase", {{ID::linearPhase, 1.0f}}, {{ID::numBands, 2.0f}}, {{ID::numBands, 3.0f}}},
+        {"1 to 3 bands, IIR", {}, {{ID::numBands, 1.0f}}, {{ID::numBands, 3.0f}}},
+        {"12 to 24 dB/oct", {}, {{ID::softerMultibandSlope, 1.0f}}, {{ID::softerMultibandSlope, 0.0f}}},
+        {"2x returns", {{ID::oversampleMode, 1.0f}}, {{ID::oversampleMode, 0.0f}}, {{ID::oversampleMode, 1.0f}}},
+        {"8x returns", {{ID::oversampleMode, 2.0f}}, {{ID::oversampleMode, 1.0f}}, {{ID::oversampleMode, 2.0f}}},
+        {"1x returns", {{ID::oversampleMode, 0.0f}}, {{ID::oversampleMode, 2.0f}}, {{ID::oversampleMode, 0.0f}}},
+        {"8x returns with linear phase",
+         {{ID::oversampleMode, 2.0f}, {ID::linearPhase, 1.0f}},
+         {{ID::oversampleMode, 0.0f}},
+         {{ID::oversampleMode, 2.0f}}},
     };
 }
 } // namespace
