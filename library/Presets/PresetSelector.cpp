@@ -14,12 +14,8 @@ PresetSelector::PresetSelector (const juce::String& prefix, juce::AudioProcessor
                                 const juce::String& versionText, std::function<void()> onPresetLoaded,
                                 const juce::String& productFolderName, const juce::File& presetsFolderToUse,
                                 const juce::File& userFolderToUse)
-    : parameters (parametersToUse),
-      parameterIds (ids),
-      presetName (name),
+    : presetName (name),
       presetPath (path),
-      version (versionText),
-      namePrefix (prefix),
       presetId (id),
       presetLoaded (std::move (onPresetLoaded)),
       model (parametersToUse, ids, prefix, versionText, productFolderName, presetsFolderToUse, userFolderToUse)

@@ -103,12 +103,8 @@ public:
     std::function<void (const juce::File&, const juce::String& reason)> onSaveFailed;
 
 private:
-    juce::AudioProcessorValueTreeState& parameters;
-    const std::vector<juce::String>& parameterIds;
     juce::String& presetName;
     juce::String& presetPath;
-    juce::String version;
-    juce::String namePrefix;
 
     juce::Rectangle<int> listArea, saveArea, arrowArea;
 
