@@ -20,10 +20,6 @@ PresetSelector::PresetSelector (const juce::String& prefix, juce::AudioProcessor
       presetLoaded (std::move (onPresetLoaded)),
       model (parametersToUse, ids, prefix, versionText, productFolderName, presetsFolderToUse, userFolderToUse)
 {
-    // The user's own folder, so that the save dialog opens in it; if it cannot be
-    // created, a save says why.
-    model.getUserFolder().createDirectory();
-
     saveDialog = [this] (const juce::File& initialLocation, const juce::String& pattern,
                          std::function<void (const juce::File&)> onChosen)
     {

@@ -71,7 +71,7 @@ public:
     std::unique_ptr<juce::XmlElement> createPresetXml (const juce::String& presetNameToWrite) const;
 
     /** The folder the save dialog opens in: the user's own presets folder, created when
-        missing. */
+        missing (only then: opening the editor leaves the user's home alone). */
     juce::File getSaveLocation() const;
 
     void selectPrevious();

@@ -119,10 +119,13 @@ TEST (PresetSelectorNames, DisplayNameDropsTheExtensionEvenWhenDoubled)
         EXPECT_EQ (OV::PresetSelector::getPresetDisplayName (juce::File (path)), expected) << path;
 }
 
-TEST_F (PresetSelectorTest, ConstructionCreatesTheUsersOwnFolderAndShowsInit)
+TEST_F (PresetSelectorTest, ConstructionShowsInitAndTheSaveDialogOpensInTheUsersOwnFolder)
 {
-    EXPECT_TRUE (selector.getUserFolder().isDirectory());
+    // Created when a save needs it, not by merely opening the editor.
     EXPECT_EQ (selector.getUserFolder(), userFolder);
+    EXPECT_FALSE (userFolder.exists());
+    EXPECT_EQ (selector.getSaveLocation(), userFolder);
+    EXPECT_TRUE (userFolder.isDirectory());
     EXPECT_EQ (selector.getPresetsFolder(), presetsFolder);
     EXPECT_EQ (shownName(), "-init-");
     EXPECT_EQ (selector.getPresetList().getSelectedId(), 0);
