@@ -19,7 +19,7 @@ struct PresetBar
           presetFile (prepareFolder (folder)),
           selector (
               {}, processor.apvts, ids, processor.presetName, processor.presetPath, processor.presetId, "1.1.1", [] {},
-              "Dovrel VX", folder)
+              "Dovrel VX", folder, folder.getSiblingFile ("User presets"))
     {
     }
 

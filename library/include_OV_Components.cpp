@@ -15,6 +15,7 @@
 #include "Looks/SimpleButtonLook.cpp"
 #include "Looks/SimpleDropdownLook.cpp"
 #include "Looks/SimplePathButtonLook.cpp"
+#include "Presets/PresetModel.cpp"
 #include "Presets/PresetSelector.cpp"
 #include "Components/FrameRateScaledValue.cpp"
 #include "Components/OverlayPanel.cpp"

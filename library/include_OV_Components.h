@@ -22,6 +22,7 @@
 #include "Looks/SimpleButtonLook.h"
 #include "Looks/SimpleDropdownLook.h"
 #include "Looks/SimplePathButtonLook.h"
+#include "Presets/PresetModel.h"
 #include "Presets/PresetSelector.h"
 #include "Components/FrameRateScaledValue.h"
 #include "Components/OverlayPanel.h"

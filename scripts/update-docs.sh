@@ -9,6 +9,9 @@ cmake --build "$build" --target dovrel_tests dovrel-render dovrel-level-curves -
 
 (cd "$build" && "$root/scripts/with-display.sh" tests/dovrel_tests --gtest_filter='EditorPictureTest.*' >/dev/null)
 cp "$build/pictures/editor-default.png" "$root/docs/editor.png"
+for picture in settings-bypassed-one-band threshold-readout hint-linux; do
+    cp "$build/pictures/editor-$picture.png" "$root/docs/editor-$picture.png"
+done
 "$build/tools/dovrel-level-curves" "$root/docs/level-curves.png" >/dev/null
 
 table="$(mktemp)"
@@ -23,4 +26,4 @@ start = text.index(begin) + len(begin)
 stop = text.index(end)
 open(readme, "w").write(text[:start] + table + text[stop:])
 PY
-echo "updated docs/editor.png, docs/level-curves.png and the README's parameter table"
+echo "updated docs/editor*.png, docs/level-curves.png and the README's parameter table"

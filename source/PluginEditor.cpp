@@ -64,7 +64,8 @@ int takeAtMost (int n, int available)
 } // namespace
 
 DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& processorToUse,
-                                                        const juce::File& presetsFolder)
+                                                        const juce::File& presetsFolder,
+                                                        const juce::File& userPresetsFolder)
     : juce::AudioProcessorEditor (processorToUse),
       processor (processorToUse),
       lowBand (processor, "Low", processor.lowVisualizerData),
@@ -84,15 +85,17 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
       presetParameterIds (presetParameterList()),
       presetSelector (
           {}, processor.apvts, presetParameterIds, processor.presetName, processor.presetPath, processor.presetId,
-          DOVREL_VERSION_STRING, [] {}, productFolderName, presetsFolder),
+          DOVREL_VERSION_STRING, [] {}, productFolderName, presetsFolder, userPresetsFolder),
       bypassAllAttachment (
           parameterFor (processor.apvts, "bypassAll"),
           [this] (float value)
           {
               isBypassed = value != 0.0f;
+              wash.setState (numBands, isBypassed);
               repaint();
           },
-          nullptr)
+          nullptr),
+      wash (processor)
 {
     lowBand.linkOtherBands (midBand.thresholdSlider, highBand.thresholdSlider);
     midBand.linkOtherBands (lowBand.thresholdSlider, highBand.thresholdSlider);
@@ -162,7 +165,7 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
     for (auto* child : std::initializer_list<juce::Component*>{
              &lowBand, &midBand, &highBand, &speedSlider, &depthSlider, &noiseSlider, &inSlider, &outSlider, &mixSlider,
              &preDistortionSection, &postDistortionSection, &prePostToggle, &titleLabel, &presetSelector,
-             &lowCrossoverLabel, &highCrossoverLabel, &oversampleButtons, &settingsPanel})
+             &lowCrossoverLabel, &highCrossoverLabel, &oversampleButtons, &wash, &settingsPanel})
         addAndMakeVisible (child);
 
     // The toggle shows what the processor has selected from the start, not only once
@@ -260,6 +263,7 @@ void DovrelAudioProcessorEditor::numBandsChanged (float newValue)
     }
     lowCrossoverLabel.setInterceptsMouseClicks (midActive, midActive);
     highCrossoverLabel.setInterceptsMouseClicks (highActive, highActive);
+    wash.setState (numBands, isBypassed);
     repaint();
 }
 
@@ -303,31 +307,40 @@ void DovrelAudioProcessorEditor::paint (juce::Graphics& g)
 
     titleLabel.setColour (juce::Label::textColourId, theme.text);
 
-    g.setColour (theme.dimmed);
-    g.setFont (OV::getFontDaysOne (layout.hintFontHeight));
-    g.drawText (hintText, layout.hint, juce::Justification::centredLeft, true);
+    // The meters repaint many times a second through this; the hint and above all the
+    // logo's long path are drawn only when the repainted area reaches them.
+    if (g.clipRegionIntersects (layout.hint.getSmallestIntegerContainer()))
+    {
+        g.setColour (theme.dimmed);
+        g.setFont (OV::getFontDaysOne (layout.hintFontHeight));
+        g.drawText (hintText(), layout.hint, juce::Justification::centredLeft, true);
+    }
 
-    g.setColour (theme.text);
-    g.fillPath (logoPath, logoPath.getTransformToScaleToFit (layout.logo, true));
+    if (g.clipRegionIntersects (layout.logo.getSmallestIntegerContainer()))
+    {
+        g.setColour (theme.text);
+        g.fillPath (logoPath, logoPath.getTransformToScaleToFit (layout.logo, true));
+    }
 }
 
-void DovrelAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+juce::String DovrelAudioProcessorEditor::hintText()
 {
-    const auto& theme = processor.currentTheme();
+#if JUCE_MAC
+    return hintTextFor (true);
+#else
+    return hintTextFor (false);
+#endif
+}
 
-    g.setColour (theme.background.withAlpha ((juce::uint8) 0x99));
-    if (numBands <= 2)
-        g.fillRect (layout.highCrossover);
-    if (numBands == 1)
-        g.fillRect (layout.lowCrossover);
+juce::String DovrelAudioProcessorEditor::hintTextFor (bool macKeys)
+{
+    const juce::String command (macKeys ? "Cmd" : "Ctrl");
+    const juce::String alt (macKeys ? "Option" : "Alt");
 
-    if (isBypassed)
-    {
-        g.fillAll (theme.background.withAlpha ((juce::uint8) 0x80));
-        g.setColour (theme.text);
-        g.setFont (titleFont);
-        g.drawText ("Dovrel", layout.title, juce::Justification::bottomLeft, false);
-    }
+    // Many Linux window managers take Alt+drag for moving windows, so linking all bands
+    // has a second gesture that reaches the plug-in.
+    return "Shift: Adjust band gains - " + command + ": Link band thresholds - " + command + "+Shift or " + alt +
+           ": Link all equivalent band thresholds";
 }
 
 void DovrelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
@@ -377,21 +390,25 @@ void DovrelAudioProcessorEditor::updateModifierKeys()
     const auto modifiers = readModifiers();
     const std::array<ThresholdSlider*, 3> bands{&lowBand, &midBand, &highBand};
 
-    if (const bool shift = modifiers.isShiftDown(); shift != shiftDown)
+    // Command+Shift is the second gesture for linking all bands (Alt+drag is often the
+    // window manager's); together the two keys mean neither band gains nor a band's own link.
+    const bool commandShift = modifiers.isCommandDown() && modifiers.isShiftDown();
+
+    if (const bool shift = modifiers.isShiftDown() && !commandShift; shift != shiftDown)
     {
         shiftDown = shift;
         for (auto* band : bands)
             band->setBandGainMode (shift);
     }
 
-    if (const bool command = modifiers.isCommandDown(); command != commandDown)
+    if (const bool command = modifiers.isCommandDown() && !commandShift; command != commandDown)
     {
         commandDown = command;
         for (auto* band : bands)
             band->setThresholdsLinked (command);
     }
 
-    if (const bool alt = modifiers.isAltDown(); alt != altDown)
+    if (const bool alt = modifiers.isAltDown() || commandShift; alt != altDown)
     {
         altDown = alt;
         for (auto* band : bands)
@@ -536,6 +553,11 @@ void DovrelAudioProcessorEditor::resized()
         dial->look.sizeDivisor = 1.76f;
     }
 
+    wash.title = layout.title;
+    wash.lowCrossover = layout.lowCrossover;
+    wash.highCrossover = layout.highCrossover;
+    wash.titleFont = titleFont;
+    wash.setBounds (getLocalBounds());
     settingsPanel.setBounds (getLocalBounds());
     oversampleButtons.setBounds (layout.oversampling);
     lowBand.setBounds (layout.lowBand);

@@ -4,6 +4,7 @@
 
 #include "CrossoverInputLabel.h"
 #include "DistortionSection.h"
+#include "EditorWash.h"
 #include "OversampleButtons.h"
 #include "PrePostToggleLook.h"
 #include "SettingsPanel.h"
@@ -21,13 +22,14 @@
 class DovrelAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
-    /** presetsFolder replaces the machine-wide presets folder when it is not juce::File(),
-        so that tests never read or write the real one. */
-    explicit DovrelAudioProcessorEditor (DovrelAudioProcessor& processorToUse, const juce::File& presetsFolder = {});
+    /** presetsFolder and userPresetsFolder replace the machine-wide presets folder and the
+        user's own when they are not juce::File(), so that tests never read or write the
+        real ones. */
+    explicit DovrelAudioProcessorEditor (DovrelAudioProcessor& processorToUse, const juce::File& presetsFolder = {},
+                                         const juce::File& userPresetsFolder = {});
     ~DovrelAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent&) override;
 
@@ -57,8 +59,11 @@ public:
     static constexpr int maximumWidth = 1500;
     static constexpr int minimumHeight = 211;
     static constexpr int defaultWidth = 600;
-    inline static const juce::String hintText{
-        "Shift: Adjust band gains - Cmd: Link band thresholds - Alt: Link all equalent band thresholds"};
+
+    /** The hint line below the controls, naming the modifier keys as the keyboard of the
+        platform labels them (macKeys: Cmd and Option, else Ctrl and Alt). */
+    static juce::String hintTextFor (bool macKeys);
+    static juce::String hintText();
 
     /** The results of the last layout that painting and clicks use. */
     struct Layout
@@ -124,6 +129,11 @@ private:
     juce::ParameterAttachment bypassAllAttachment;
     bool isBypassed = false;
 
+public:
+    /** Lies above every control but below the settings panel and its colour editor. */
+    EditorWash wash;
+
+private:
     Layout layout;
     juce::Path logoPath; // parsed once; painting only transforms it
 

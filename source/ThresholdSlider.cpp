@@ -71,9 +71,15 @@ void ThresholdSlider::BandGainSlidersLook::drawRotarySlider (juce::Graphics& g, 
     g.setColour (theme.background.withAlpha ((juce::uint8) 0xbf));
     g.fillRoundedRectangle (area.toFloat(), getCornerSize());
 
-    g.setFont (OV::getFontDaysOne ((float) area.getHeight() / 13.0f));
+    const auto fontHeight = (float) area.getHeight() / 13.0f;
+    g.setFont (OV::getFontDaysOne (fontHeight));
     g.setColour (theme.text);
     g.drawText (getGainText(), area, juce::Justification::centred, true);
+
+    // The unit, smaller, under the value.
+    auto unitArea = area.toFloat().withTrimmedTop (area.getHeight() * 0.5f + fontHeight * 0.55f);
+    g.setFont (OV::getFontDaysOne (fontHeight * 0.6f));
+    g.drawText ("dB", unitArea.removeFromTop (fontHeight * 0.8f), juce::Justification::centred, false);
 }
 
 //==============================================================================
@@ -186,6 +192,20 @@ void ThresholdSlider::paint (juce::Graphics& g)
 
 void ThresholdSlider::paintOverChildren (juce::Graphics& g)
 {
+    if (const auto area = getReadoutArea(); !area.isEmpty())
+    {
+        const auto& theme = processor.currentTheme();
+        const auto corner = area.getHeight() / 4.0f;
+
+        g.setColour (theme.background.withAlpha ((juce::uint8) 0xe6));
+        g.fillRoundedRectangle (area, corner);
+        g.setColour (theme.accent);
+        g.drawRoundedRectangle (area.reduced (0.5f), corner, juce::jmax (1.0f, area.getHeight() / 14.0f));
+        g.setColour (theme.text);
+        g.setFont (OV::getFontDaysOne (area.getHeight() * 0.7f));
+        g.drawFittedText (getReadoutText(), area.toNearestInt(), juce::Justification::centred, 1, 0.7f);
+    }
+
     if (bandActive)
         return;
 
@@ -252,10 +272,115 @@ void ThresholdSlider::mouseDoubleClick (const juce::MouseEvent& event)
     }
 }
 
+int ThresholdSlider::getReadoutThumb() const
+{
+    if (!thresholdSlider.isEnabled() || !bandActive)
+        return 0;
+
+    const auto dragged = thresholdSlider.getThumbBeingDragged();
+
+    if (dragged == 1 || dragged == 2)
+        return dragged;
+
+    return hoveredThumb;
+}
+
+juce::String ThresholdSlider::getReadoutText() const
+{
+    const auto thumb = getReadoutThumb();
+
+    if (thumb == 0)
+        return {};
+
+    const auto& parameter = parameterOf (processor, thumb == 1 ? bottomId : topId);
+    const auto value = thumb == 1 ? thresholdSlider.getMinValue() : thresholdSlider.getMaxValue();
+    return parameter.getText (parameter.convertTo0to1 ((float) value), 128);
+}
+
+juce::Rectangle<float> ThresholdSlider::getReadoutArea() const
+{
+    const auto thumb = getReadoutThumb();
+
+    if (thumb == 0 || mainArea.isEmpty())
+        return {};
+
+    const auto value = thumb == 1 ? thresholdSlider.getMinValue() : thresholdSlider.getMaxValue();
+    const auto lineY = (float) mainArea.getY() + (float) thresholdSlider.getPositionOfValue (value);
+    const auto height = juce::jmax (10.0f, (float) mainArea.getHeight() / 14.0f);
+    const auto gap = (float) mainArea.getHeight() / 80.0f;
+
+    // Over the scale and the empty strip beside it, which gives "-80.0 dB" room.
+    const auto x = (float) mainArea.getX() + (float) mainArea.getWidth() / 20.0f;
+    const auto width = (float) getWidth() - x - (float) mainArea.getWidth() / 20.0f;
+
+    // The upper threshold's value above its line, the lower one's below, unless the
+    // scale ends there.
+    const auto above = lineY - gap - height;
+    const auto below = lineY + gap;
+    const auto top = (float) mainArea.getY();
+    const auto bottom = (float) mainArea.getBottom();
+    auto y = thumb == 2 ? (above >= top ? above : below) : (below + height <= bottom ? below : above);
+    y = juce::jlimit (top, juce::jmax (top, bottom - height), y);
+
+    return {x, y, juce::jmax (0.0f, width), height};
+}
+
+void ThresholdSlider::setHoveredThumb (int thumb)
+{
+    if (thumb == hoveredThumb)
+        return;
+
+    hoveredThumb = thumb;
+    repaint();
+}
+
+void ThresholdSlider::mouseMove (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != &thresholdSlider)
+    {
+        setHoveredThumb (0);
+        return;
+    }
+
+    const auto y = event.getEventRelativeTo (&thresholdSlider).position.y;
+    const auto lowerY = (float) thresholdSlider.getPositionOfValue (thresholdSlider.getMinValue());
+    const auto upperY = (float) thresholdSlider.getPositionOfValue (thresholdSlider.getMaxValue());
+    const auto reach = juce::jmax (4.0f, (float) thresholdSlider.getHeight() / 30.0f);
+    const auto toLower = std::abs (y - lowerY);
+    const auto toUpper = std::abs (y - upperY);
+
+    if (juce::jmin (toLower, toUpper) > reach)
+        setHoveredThumb (0);
+    else
+        setHoveredThumb (toUpper <= toLower ? 2 : 1);
+}
+
+void ThresholdSlider::mouseExit (const juce::MouseEvent& event)
+{
+    if (event.eventComponent == &thresholdSlider)
+        setHoveredThumb (0);
+}
+
+void ThresholdSlider::sliderDragStarted (juce::Slider* slider)
+{
+    if (slider == &thresholdSlider)
+        repaint();
+}
+
+void ThresholdSlider::sliderDragEnded (juce::Slider* slider)
+{
+    if (slider == &thresholdSlider)
+        repaint();
+}
+
 void ThresholdSlider::sliderValueChanged (juce::Slider* slider)
 {
     if (slider != &thresholdSlider)
         return;
+
+    // The readout follows the value it shows.
+    if (getReadoutThumb() != 0)
+        repaint();
 
     auto low = thresholdSlider.getMinValue();
     auto high = thresholdSlider.getMaxValue();

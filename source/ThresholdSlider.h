@@ -75,7 +75,21 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+
+    /** The threshold whose value the readout shows: 1 the lower, 2 the upper, 0 none. It
+        is the one being dragged, else the one whose line the mouse is over. */
+    int getReadoutThumb() const;
+
+    /** The readout's text, the threshold's value in dB ("-33.8 dB"); empty without one. */
+    juce::String getReadoutText() const;
+
+    /** Where the readout is drawn, beside its line and inside the display; empty without one. */
+    juce::Rectangle<float> getReadoutArea() const;
 
     /** Rescales both meters' animation to the display frame rate. */
     void updateFrameRate (int framesPerSecond);
@@ -136,6 +150,9 @@ public:
 
 private:
     juce::Rectangle<int> mainArea; // the scale, shared by the threshold and gain sliders
+    int hoveredThumb = 0;          // the line under the mouse while nothing is dragged
+
+    void setHoveredThumb (int thumb);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThresholdSlider)
 };

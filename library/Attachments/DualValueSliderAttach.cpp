@@ -4,15 +4,16 @@ namespace OV
 {
 DualValueSliderAttach::DualValueSliderAttach (juce::AudioProcessorValueTreeState& state,
                                               const juce::String& minParameterID, const juce::String& maxParameterID,
-                                              juce::Slider& slider)
+                                              juce::Slider& sliderToUse)
     : minAttachment (
           lookUpParameter (state, minParameterID),
-          [&slider] (float value) { slider.setMinValue (value, juce::dontSendNotification, true); }, nullptr),
+          [&sliderToUse] (float value) { sliderToUse.setMinValue (value, juce::dontSendNotification, true); }, nullptr),
       maxAttachment (
           lookUpParameter (state, maxParameterID),
-          [&slider] (float value) { slider.setMaxValue (value, juce::dontSendNotification, true); }, nullptr),
+          [&sliderToUse] (float value) { sliderToUse.setMaxValue (value, juce::dontSendNotification, true); }, nullptr),
       minParameter (state.getParameter (minParameterID)),
-      maxParameter (state.getParameter (maxParameterID))
+      maxParameter (state.getParameter (maxParameterID)),
+      slider (sliderToUse)
 {
     const auto& range = minParameter->getNormalisableRange();
     slider.setRange (range.start, range.end, 0.0);
@@ -22,11 +23,12 @@ DualValueSliderAttach::DualValueSliderAttach (juce::AudioProcessorValueTreeState
 
     slider.onDragStart = [this]
     {
+        inGesture = true;
         minAttachment.beginGesture();
         maxAttachment.beginGesture();
     };
 
-    slider.onDragEnd = [this, &slider]
+    slider.onDragEnd = [this]
     {
         // The drag's last change may still be on its way as an asynchronous notification:
         // write it now, so the host records it inside the gesture. Unchanged values are not set again.
@@ -34,10 +36,11 @@ DualValueSliderAttach::DualValueSliderAttach (juce::AudioProcessorValueTreeState
         maxAttachment.setValueAsPartOfGesture ((float) slider.getMaxValue());
         minAttachment.endGesture();
         maxAttachment.endGesture();
+        inGesture = false;
     };
 
     // Both thumbs are offered on every change; the attachments skip the parameter that stayed put.
-    slider.onValueChange = [this, &slider]
+    slider.onValueChange = [this]
     {
         minAttachment.setValueAsPartOfGesture ((float) slider.getMinValue());
         maxAttachment.setValueAsPartOfGesture ((float) slider.getMaxValue());
@@ -46,6 +49,19 @@ DualValueSliderAttach::DualValueSliderAttach (juce::AudioProcessorValueTreeState
     // The stored values replace the defaults shown so far.
     maxAttachment.sendInitialUpdate();
     minAttachment.sendInitialUpdate();
+}
+
+DualValueSliderAttach::~DualValueSliderAttach()
+{
+    slider.onDragStart = nullptr;
+    slider.onDragEnd = nullptr;
+    slider.onValueChange = nullptr;
+
+    if (inGesture)
+    {
+        minAttachment.endGesture();
+        maxAttachment.endGesture();
+    }
 }
 
 juce::RangedAudioParameter& DualValueSliderAttach::lookUpParameter (juce::AudioProcessorValueTreeState& state,

@@ -13,14 +13,17 @@ namespace OV
     the thumbs without being written back.
 
     The slider's range is taken from the minimum parameter, so both parameters must
-    share one range. The slider must outlive the attachment, and its drag and value
-    callbacks, which this installs, must not fire once the attachment is gone.
+    share one range. The slider must outlive the attachment; the drag and value
+    callbacks this installs are removed again when it is destroyed (a slider destroyed
+    in the middle of a drag reports the drag's end while it goes), and a gesture still
+    open then is ended, so that the host is not left inside it.
 */
 class DualValueSliderAttach
 {
 public:
     DualValueSliderAttach (juce::AudioProcessorValueTreeState& state, const juce::String& minParameterID,
                            const juce::String& maxParameterID, juce::Slider& slider);
+    ~DualValueSliderAttach();
 
 private:
     static juce::RangedAudioParameter& lookUpParameter (juce::AudioProcessorValueTreeState&, const juce::String& id);
@@ -29,6 +32,8 @@ private:
     juce::ParameterAttachment maxAttachment;
     juce::RangedAudioParameter* minParameter = nullptr;
     juce::RangedAudioParameter* maxParameter = nullptr;
+    juce::Slider& slider;
+    bool inGesture = false;
 
     JUCE_DECLARE_NON_COPYABLE (DualValueSliderAttach)
 };

@@ -1,36 +1,25 @@
 #include "PresetSelector.h"
 
 #include "PathData/OVPathData.h"
-#include "../Xml/SafeXml.h"
 
 namespace OV
 {
 juce::File PresetSelector::defaultPresetsFolder (const juce::String& productFolderName)
 {
-    return juce::File (juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory).getFullPathName() +
-                       "/Application Support/Orvane/" + productFolderName + "/Presets");
+    return PresetModel::defaultPresetsFolder (productFolderName);
 }
 
 PresetSelector::PresetSelector (const juce::String& prefix, juce::AudioProcessorValueTreeState& parametersToUse,
                                 const std::vector<juce::String>& ids, juce::String& name, juce::String& path, int& id,
                                 const juce::String& versionText, std::function<void()> onPresetLoaded,
-                                const juce::String& productFolderName, const juce::File& presetsFolderToUse)
-    : parameters (parametersToUse),
-      parameterIds (ids),
-      presetName (name),
+                                const juce::String& productFolderName, const juce::File& presetsFolderToUse,
+                                const juce::File& userFolderToUse)
+    : presetName (name),
       presetPath (path),
-      version (versionText),
-      namePrefix (prefix),
       presetId (id),
       presetLoaded (std::move (onPresetLoaded)),
-      presetsFolder (presetsFolderToUse == juce::File() ? defaultPresetsFolder (productFolderName) : presetsFolderToUse)
+      model (parametersToUse, ids, prefix, versionText, productFolderName, presetsFolderToUse, userFolderToUse)
 {
-    presetsFolderPath = presetsFolder.getFullPathName();
-    userFolder = presetsFolder.getChildFile ("User");
-    // May fail (no rights, or something else in the way); saving then falls back to
-    // a folder of the user's.
-    userFolder.createDirectory();
-
     saveDialog = [this] (const juce::File& initialLocation, const juce::String& pattern,
                          std::function<void (const juce::File&)> onChosen)
     {
@@ -44,10 +33,19 @@ PresetSelector::PresetSelector (const juce::String& prefix, juce::AudioProcessor
                                   });
     };
 
-    onSaveFailed = [] (const juce::File& file)
+    confirmOverwrite = [] (const juce::File& existing, std::function<void (bool)> onAnswer)
+    {
+        juce::AlertWindow::showOkCancelBox (
+            juce::MessageBoxIconType::QuestionIcon, "Save preset",
+            "\"" + existing.getFileName() + "\" already exists. Replace it?", "Replace", "Cancel", nullptr,
+            juce::ModalCallbackFunction::create ([onAnswer] (int result) { onAnswer (result != 0); }));
+    };
+
+    onSaveFailed = [] (const juce::File& file, const juce::String& reason)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save preset",
-                                                "The preset could not be saved to\n" + file.getFullPathName());
+                                                "The preset \"" + PresetModel::getDisplayName (file) +
+                                                    "\" could not be saved.\n" + reason);
     };
 
     buttonLook.style = 1;
@@ -98,39 +96,12 @@ PresetSelector::~PresetSelector()
 
 juce::String PresetSelector::getPresetDisplayName (const juce::File& file)
 {
-    const juce::String ext (presetExtension);
-    auto name = file.getFileNameWithoutExtension();
-
-    if (name.endsWith (ext))
-        name = name.dropLastCharacters (ext.length());
-
-    return name;
-}
-
-juce::Array<juce::File> PresetSelector::getPresetFolders() const
-{
-    return presetsFolder.findChildFiles (juce::File::findDirectories, false);
-}
-
-juce::Array<juce::File> PresetSelector::getPresetFilesIn (const juce::File& folder) const
-{
-    juce::Array<juce::File> presets;
-
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
-        if (file.getFileName().contains (extension))
-            presets.add (file);
-
-    return presets;
+    return PresetModel::getDisplayName (file);
 }
 
 juce::Array<juce::File> PresetSelector::getPresetFiles() const
 {
-    juce::Array<juce::File> presets;
-
-    for (const auto& folder : getPresetFolders())
-        presets.addArray (getPresetFilesIn (folder));
-
-    return presets;
+    return model.listPresets();
 }
 
 int PresetSelector::indexOfPath (const juce::Array<juce::File>& files, const juce::String& path)
@@ -142,42 +113,30 @@ int PresetSelector::indexOfPath (const juce::Array<juce::File>& files, const juc
     return -1;
 }
 
+void PresetSelector::addBankToMenu (juce::PopupMenu& parent, const PresetModel::Bank& bank, int& nextId)
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&dropdownLook);
+
+    // The same order as PresetModel::flatten, which the item IDs follow.
+    for (const auto& subfolder : bank.subfolders)
+        addBankToMenu (menu, subfolder, nextId);
+
+    for (const auto& file : bank.presets)
+        menu.addItem (nextId++, getPresetDisplayName (file));
+
+    parent.addSubMenu (bank.name, menu, true);
+}
+
 void PresetSelector::updatePresetsList()
 {
     presetList.clear (juce::dontSendNotification);
     presetList.addItem ("-init-", 1);
 
-    auto* rootMenu = presetList.getRootMenu();
     int nextId = 2;
 
-    for (const auto& folder : getPresetFolders())
-    {
-        juce::PopupMenu menu;
-        menu.setLookAndFeel (&dropdownLook);
-
-        for (const auto& file : getPresetFilesIn (folder))
-            menu.addItem (nextId++, getPresetDisplayName (file));
-
-        rootMenu->addSubMenu (getPresetDisplayName (folder), menu, true);
-    }
-}
-
-void PresetSelector::clearLastLoadedPreset()
-{
-    lastLoadedPreset.removeAllAttributes();
-    lastLoadedPreset.deleteAllChildElements();
-}
-
-void PresetSelector::setLastLoadedPreset (const juce::XmlElement* root)
-{
-    if (root == nullptr)
-    {
-        clearLastLoadedPreset();
-        return;
-    }
-
-    lastLoadedPreset = *root;
-    lastLoadedPreset.setTagName ("lastLoadedPreset");
+    for (const auto& bank : model.listBanks())
+        addBankToMenu (*presetList.getRootMenu(), bank, nextId);
 }
 
 void PresetSelector::presetListChanged()
@@ -198,11 +157,7 @@ void PresetSelector::presetListChanged()
 
     if (selectedId == 1)
     {
-        for (const auto& id : parameterIds)
-            if (auto* parameter = parameters.getParameter (id))
-                parameter->setValueNotifyingHost (parameter->getDefaultValue());
-
-        clearLastLoadedPreset();
+        model.applyDefaults();
         presetPath = {};
     }
     else
@@ -232,9 +187,8 @@ void PresetSelector::presetListChanged()
         {
             const auto& file = files.getReference (index);
 
-            if (auto root = SafeXml::parseFile (file).element)
+            if (auto root = PresetModel::readFile (file).root)
             {
-                setLastLoadedPreset (root.get());
                 presetPath = file.getFullPathName();
                 loadParamsFromXML (*root);
             }
@@ -254,21 +208,7 @@ void PresetSelector::presetListChanged()
 
 void PresetSelector::loadParamsFromXML (const juce::XmlElement& xml)
 {
-    for (const auto& id : parameterIds)
-    {
-        auto* parameter = parameters.getParameter (id);
-
-        if (parameter == nullptr)
-            continue;
-
-        // A missing value, or one that is no finite number, takes the default.
-        const auto attribute = namePrefix + id;
-        const auto value = SafeXml::getFiniteDouble (xml, attribute)
-                               .value_or ((double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
-
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
-    }
-
+    model.apply (xml);
     updatePresetName (false, false);
 }
 
@@ -292,41 +232,21 @@ void PresetSelector::selectNext()
 
 std::unique_ptr<juce::XmlElement> PresetSelector::createPresetXml (const juce::String& presetNameToWrite) const
 {
-    auto xml = std::make_unique<juce::XmlElement> ("xmlToSave");
-
-    for (const auto& id : parameterIds)
-        if (auto* value = parameters.getRawParameterValue (id))
-            xml->setAttribute (namePrefix + id, (double) value->load());
-
-    xml->setAttribute ("preset_name", presetNameToWrite);
-    xml->setAttribute ("plugin_version", version);
-    return xml;
+    return model.createPresetXml (presetNameToWrite);
 }
 
-bool PresetSelector::savePresetTo (const juce::File& file)
+juce::Result PresetSelector::savePresetTo (const juce::File& file)
 {
-    if (file == juce::File())
-        return false;
-
-    const auto folder = file.getParentDirectory();
-
-    if (!folder.isDirectory() && !folder.createDirectory())
-        return false;
-
-    return createPresetXml (file.getFileNameWithoutExtension())->writeTo (file);
+    juce::File written;
+    return model.save (file, written);
 }
 
 juce::File PresetSelector::getSaveLocation() const
 {
-    if (userFolder.isDirectory() && userFolder.hasWriteAccess())
-        return userFolder;
-
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-
-    if (documents.isDirectory() && documents.hasWriteAccess())
-        return documents;
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    // The dialog opens there even before the first save; if it cannot be created the
+    // save itself says why.
+    model.getUserFolder().createDirectory();
+    return model.getUserFolder();
 }
 
 void PresetSelector::save()
@@ -344,15 +264,37 @@ void PresetSelector::save()
                 });
 }
 
-void PresetSelector::saveChosenFile (const juce::File& file)
+void PresetSelector::saveChosenFile (const juce::File& chosen)
 {
-    if (file == juce::File())
+    if (chosen == juce::File())
         return;
 
-    if (!savePresetTo (file))
+    const auto file = PresetModel::withExtension (chosen);
+
+    // The dialog warned about the name as typed, not about the one with the extension.
+    if (file != chosen && file.exists() && confirmOverwrite)
+    {
+        juce::Component::SafePointer<PresetSelector> safeThis (this);
+        confirmOverwrite (file,
+                          [safeThis, file] (bool replace)
+                          {
+                              if (auto* selector = safeThis.getComponent(); selector != nullptr && replace)
+                                  selector->writeAndSelect (file);
+                          });
+        return;
+    }
+
+    writeAndSelect (file);
+}
+
+void PresetSelector::writeAndSelect (const juce::File& file)
+{
+    juce::File written;
+
+    if (const auto result = model.save (file, written); result.failed())
     {
         if (onSaveFailed)
-            onSaveFailed (file);
+            onSaveFailed (file, result.getErrorMessage());
 
         return;
     }
@@ -360,17 +302,14 @@ void PresetSelector::saveChosenFile (const juce::File& file)
     updatePresetsList();
 
     const auto files = getPresetFiles();
-    const auto index = indexOfPath (files, file.getFullPathName());
+    const auto index = indexOfPath (files, written.getFullPathName());
 
     if (index >= 0)
     {
-        const auto& saved = files.getReference (index);
-        const auto root = SafeXml::parseFile (saved).element;
-
         presetId = index + 2;
-        presetName = getPresetDisplayName (saved);
-        setLastLoadedPreset (root.get());
-        presetPath = file.getFullPathName();
+        presetName = getPresetDisplayName (written);
+        model.setReference (PresetModel::readFile (written).root.get());
+        presetPath = written.getFullPathName();
     }
 
     updatePresetName (false, false);
@@ -386,7 +325,7 @@ void PresetSelector::resynchroniseWithSavedPreset()
     if (presetId == 1)
     {
         presetName = "-init-";
-        clearLastLoadedPreset();
+        model.setReference (nullptr);
     }
     else if (presetPath.isNotEmpty())
     {
@@ -397,12 +336,12 @@ void PresetSelector::resynchroniseWithSavedPreset()
             const auto& file = files.getReference (index);
             presetId = index + 2;
             presetName = getPresetDisplayName (file);
-            setLastLoadedPreset (SafeXml::parseFile (file).element.get());
+            model.setReference (PresetModel::readFile (file).root.get());
         }
         else
         {
             presetId = 1;
-            clearLastLoadedPreset();
+            model.setReference (nullptr);
         }
     }
     else
@@ -412,12 +351,12 @@ void PresetSelector::resynchroniseWithSavedPreset()
         if (juce::isPositiveAndBelow (index, files.size()) &&
             getPresetDisplayName (files.getReference (index)) == presetName)
         {
-            setLastLoadedPreset (SafeXml::parseFile (files.getReference (index)).element.get());
+            model.setReference (PresetModel::readFile (files.getReference (index)).root.get());
         }
         else
         {
             presetId = 1;
-            clearLastLoadedPreset();
+            model.setReference (nullptr);
         }
     }
 
@@ -426,31 +365,12 @@ void PresetSelector::resynchroniseWithSavedPreset()
 
 void PresetSelector::timerCallback()
 {
-    const auto modified = presetName.endsWithChar ('*');
+    const auto marked = presetName.endsWithChar ('*');
+    const auto modified = model.isModified();
 
-    for (const auto& id : parameterIds)
-    {
-        auto* parameter = parameters.getParameter (id);
-        auto* current = parameters.getRawParameterValue (id);
-
-        if (parameter == nullptr || current == nullptr)
-            continue;
-
-        const auto attribute = namePrefix + id;
-        const auto reference = lastLoadedPreset.hasAttribute (attribute)
-                                   ? lastLoadedPreset.getDoubleAttribute (attribute)
-                                   : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
-
-        if (std::abs ((double) current->load() - reference) > 0.001)
-        {
-            if (!modified)
-                updatePresetName (true, false);
-
-            return;
-        }
-    }
-
-    if (modified)
+    if (modified && !marked)
+        updatePresetName (true, false);
+    else if (!modified && marked)
         updatePresetName (false, true);
 }
 

@@ -5,6 +5,7 @@
 
 #include "../Looks/SimpleButtonLook.h"
 #include "../Looks/SimpleDropdownLook.h"
+#include "PresetModel.h"
 
 #include <functional>
 #include <memory>
@@ -12,13 +13,12 @@
 
 namespace OV
 {
-/** The preset bar: a drop-down of the preset files found in the subfolders of the
-    presets folder, previous/next arrows and a "Save" button. The shown name gets a "*"
-    while the parameters differ from the loaded preset.
+/** The preset bar: a drop-down of the presets (one submenu per bank, see PresetModel),
+    previous/next arrows and a "Save" button. The shown name gets a "*" while the
+    parameters differ from the loaded preset.
     The selector keeps nothing that outlives it: the current preset's name, path and
     item ID are the owner's (the processor saves them with its state) and are read and
-    written through references. Presets are ".ovpreset" XML files with one attribute per
-    parameter ID.
+    written through references. Reading, writing and comparing presets is the model's.
 */
 class PresetSelector : public juce::Component, public juce::Timer
 {
@@ -29,19 +29,22 @@ public:
     using SaveDialog = std::function<void (const juce::File& initialLocation, const juce::String& pattern,
                                            std::function<void (const juce::File&)> onChosen)>;
 
-    /** The folder a product's presets live in: the machine-wide application-data folder
-        + "/Application Support/Orvane/" + product folder name + "/Presets". */
+    /** Asks whether an existing file may be replaced; calls back once with the answer. */
+    using OverwriteQuestion = std::function<void (const juce::File& existing, std::function<void (bool)> onAnswer)>;
+
+    /** The machine-wide folder of the factory banks (PresetModel::defaultPresetsFolder). */
     static juce::File defaultPresetsFolder (const juce::String& productFolderName);
 
-    /** presetsFolderToUse replaces the default folder when it is not juce::File(): tests
-        and tools point the selector at a folder of their own. */
+    /** presetsFolderToUse and userFolderToUse replace the default folders when they are
+        not juce::File(): tests and tools point the selector at folders of their own. */
     PresetSelector (const juce::String& namePrefix, juce::AudioProcessorValueTreeState& parameters,
                     const std::vector<juce::String>& parameterIds, juce::String& presetName, juce::String& presetPath,
                     int& presetId, const juce::String& version, std::function<void()> onPresetLoaded,
-                    const juce::String& productFolderName, const juce::File& presetsFolderToUse = {});
+                    const juce::String& productFolderName, const juce::File& presetsFolderToUse = {},
+                    const juce::File& userFolderToUse = {});
     ~PresetSelector() override;
 
-    /** Rebuilds the list from disk: "-init-" as ID 1, then one submenu per subfolder. */
+    /** Rebuilds the list from disk: "-init-" as ID 1, then one submenu per bank. */
     void updatePresetsList();
 
     /** Sets every listed parameter from the element's attributes (defaults where missing),
@@ -60,15 +63,15 @@ public:
     /** The text shown for a preset file: its name without the extension. */
     static juce::String getPresetDisplayName (const juce::File& file);
 
-    /** Writes the current parameters to a preset file, creating its folder when missing.
-        Returns whether the file was written. */
-    bool savePresetTo (const juce::File& file);
+    /** Writes the current parameters to a preset file (the extension added when missing),
+        creating its folder when missing; says why when it could not. */
+    juce::Result savePresetTo (const juce::File& file);
 
     /** The attribute set a save writes: every listed parameter, "preset_name", "plugin_version". */
     std::unique_ptr<juce::XmlElement> createPresetXml (const juce::String& presetNameToWrite) const;
 
-    /** The folder the save dialog opens in: the "User" folder, or a writable folder of
-        the user's when that could not be created. */
+    /** The folder the save dialog opens in: the user's own presets folder, created when
+        missing (only then: opening the editor leaves the user's home alone). */
     juce::File getSaveLocation() const;
 
     void selectPrevious();
@@ -84,22 +87,24 @@ public:
     juce::TextButton& getSaveButton() noexcept { return saveButton; }
     juce::ShapeButton& getPreviousButton() noexcept { return previousButton; }
     juce::ShapeButton& getNextButton() noexcept { return nextButton; }
-    const juce::XmlElement& getLastLoadedPreset() const noexcept { return lastLoadedPreset; }
-    const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
-    const juce::File& getUserFolder() const noexcept { return userFolder; }
+    /** The values the modified check compares with: the loaded preset's as loaded. */
+    const juce::XmlElement& getLastLoadedPreset() const noexcept { return model.getReference(); }
+    const juce::File& getPresetsFolder() const noexcept { return model.getPresetsFolder(); }
+    const juce::File& getUserFolder() const noexcept { return model.getUserFolder(); }
+    PresetModel& getModel() noexcept { return model; }
 
     /** Replaced by tests; the default opens the system's save dialog asynchronously. */
     SaveDialog saveDialog;
-    /** Called when a chosen file could not be written; the default shows a message box. */
-    std::function<void (const juce::File&)> onSaveFailed;
+    /** Asked when the name typed lacked the extension and the file with it exists (the
+        dialog only warned about the name as typed); the default shows an OK/Cancel box. */
+    OverwriteQuestion confirmOverwrite;
+    /** Called with the file and the reason when a save failed; the default shows a
+        message box. */
+    std::function<void (const juce::File&, const juce::String& reason)> onSaveFailed;
 
 private:
-    juce::AudioProcessorValueTreeState& parameters;
-    const std::vector<juce::String>& parameterIds;
     juce::String& presetName;
     juce::String& presetPath;
-    juce::String version;
-    juce::String namePrefix;
 
     juce::Rectangle<int> listArea, saveArea, arrowArea;
 
@@ -124,17 +129,11 @@ public:
     SimpleButtonLook buttonLook;
 
 private:
-    static constexpr const char* presetExtension = ".ovpreset";
-
     void presetListChanged();
     void saveChosenFile (const juce::File& file);
-    /** Copies a preset's root element as the reference for the modified check; an
-        absent element (a file that did not parse) leaves the reference empty. */
-    void setLastLoadedPreset (const juce::XmlElement* root);
-    void clearLastLoadedPreset();
-    juce::Array<juce::File> getPresetFolders() const;
-    juce::Array<juce::File> getPresetFilesIn (const juce::File& folder) const;
+    void writeAndSelect (const juce::File& file);
     static int indexOfPath (const juce::Array<juce::File>& files, const juce::String& path);
+    void addBankToMenu (juce::PopupMenu& parent, const PresetModel::Bank& bank, int& nextId);
 
     juce::ComboBox presetList;
     juce::TextButton saveButton;
@@ -142,11 +141,9 @@ private:
                                      juce::Colours::black};
     juce::ShapeButton nextButton{"nextPresetButton", juce::Colours::black, juce::Colours::black, juce::Colours::black};
 
-    juce::String presetsFolderPath;
-    juce::String extension{presetExtension};
-    juce::File presetsFolder, userFolder;
+    PresetModel model;
+    juce::String extension{PresetModel::extension};
     std::unique_ptr<juce::FileChooser> fileChooser;
-    juce::XmlElement lastLoadedPreset{"lastLoadedPreset"};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSelector)
 };

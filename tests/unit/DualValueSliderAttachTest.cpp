@@ -205,3 +205,32 @@ TEST_F (DualValueSliderAttachTest, ProgrammaticChangesWithNotificationWriteWitho
     EXPECT_EQ (processor.eventsFor ("thresholdBottomLow").size(), 1u);
     EXPECT_EQ (processor.eventsFor ("thresholdTopLow").size(), 1u);
 }
+
+// The attachment may go while its slider stays, even in the middle of a drag (a band
+// display closed by the host): the open gestures end, and what the slider does later
+// reaches no parameter.
+TEST_F (DualValueSliderAttachTest, DestroyedDuringADragEndsTheGesturesAndLeavesTheSliderUnbound)
+{
+    attachSlider();
+    processor.events.clear();
+    const auto downY = slider.getPositionOfValue (slider.getMaxValue());
+    const auto dragY = slider.getPositionOfValue (0.8);
+    slider.mouseDown (mouseAt (slider, downY, downY));
+    slider.mouseDrag (mouseAt (slider, dragY, downY));
+    deliverPendingMessages();
+    const auto topDuringDrag = top.getValue();
+
+    attach.reset();
+    expectOneGestureAround (processor.eventsFor ("thresholdTopLow"), 1);
+    expectOneGestureAround (processor.eventsFor ("thresholdBottomLow"), 0);
+    processor.events.clear();
+
+    slider.mouseDrag (mouseAt (slider, slider.getPositionOfValue (0.9), downY));
+    slider.mouseUp (mouseAt (slider, slider.getPositionOfValue (0.9), downY));
+    slider.setMinValue (0.1, juce::sendNotificationSync);
+    deliverPendingMessages();
+
+    EXPECT_TRUE (processor.events.empty());
+    EXPECT_FLOAT_EQ (top.getValue(), topDuringDrag);
+    EXPECT_FLOAT_EQ (bottom.getValue(), 0.49f);
+}

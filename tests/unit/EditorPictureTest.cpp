@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 
+#include "MouseEvents.h"
 #include "TestPictures.h"
 
 #include <functional>
@@ -37,9 +38,10 @@ protected:
         return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     }
 
-    juce::Image writePicture (const juce::String& name)
+    juce::Image writePicture (const juce::String& name) { return writeImage (name, snapshot()); }
+
+    juce::Image writeImage (const juce::String& name, const juce::Image& image)
     {
-        const auto image = snapshot();
         auto file = picturesFolder().getChildFile ("editor-" + name + ".png");
         file.getParentDirectory().createDirectory();
         file.deleteFile();
@@ -106,5 +108,52 @@ TEST_F (EditorPictureTest, AThousandPixelsWide)
     editor->setSize (1000, 602);
     const auto picture = writePicture ("1000-wide");
     EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 1000, 602));
+}
+
+// The pictures of the README's notes on overlays, readouts and keys; scripts/update-docs.sh
+// copies them to docs/.
+TEST_F (EditorPictureTest, OverlaysReadoutsAndTheHintLine)
+{
+    openWithAudioRunning();
+    const auto defaultPicture = snapshot();
+
+    // The settings open over a bypassed editor with one band: the panel stays clear.
+    setFromHost ("numBands", 1.0f);
+    setFromHost ("bypassAll", 1.0f);
+    editor->settingsButton.triggerClick();
+    const auto settings = writePicture ("settings-bypassed-one-band");
+    const auto panel = editor->settingsPanel.getPanelRectangle().reduced (2);
+    EXPECT_TRUE (sameImage (settings.getClippedImage (panel),
+                            [&]
+                            {
+                                setFromHost ("numBands", 3.0f);
+                                setFromHost ("bypassAll", 0.0f);
+                                return snapshot().getClippedImage (panel);
+                            }()));
+    editor->settingsPanel.setVisible (false);
+    editor->settingsPanel.setInterceptsMouseClicks (false, false);
+
+    // The mid band's upper threshold held and dragged: its value shows beside the line.
+    auto& slider = editor->midBand.thresholdSlider;
+    const juce::Point<float> down ((float) slider.getWidth() * 0.5f,
+                                   (float) slider.getPositionOfValue (slider.getMaxValue()));
+    const auto to = down.translated (0.0f, -(float) slider.getHeight() * 0.12f);
+    slider.mouseDown (mouseEventAt (slider, down, juce::ModifierKeys::leftButtonModifier));
+    slider.mouseDrag (mouseEventAt (slider, to, juce::ModifierKeys::leftButtonModifier));
+    ASSERT_EQ (editor->midBand.getReadoutThumb(), 2);
+    EXPECT_FALSE (sameImage (writePicture ("threshold-readout"), defaultPicture));
+    slider.mouseUp (mouseEventAt (slider, to, juce::ModifierKeys::leftButtonModifier));
+
+    // Shift held: the band gains, in dB.
+    editor->readModifiers = [] { return juce::ModifierKeys (juce::ModifierKeys::shiftModifier); };
+    editor->timerCallback();
+    EXPECT_FALSE (sameImage (writePicture ("band-gains"), defaultPicture));
+    editor->readModifiers = [] { return juce::ModifierKeys(); };
+    editor->timerCallback();
+
+    // The hint line, twice the size, as it reads on Linux.
+    editor->setSize (1200, 722);
+    const auto hintArea = editor->getLayout().hint.getSmallestIntegerContainer().expanded (4);
+    writeImage ("hint-linux", snapshot().getClippedImage (hintArea));
 }
 } // namespace

@@ -10,7 +10,7 @@
 #include <memory>
 
 /** An editor on a fresh processor, with a throw-away preferences file and presets
-    folder, so that no test reads or writes the user's or the machine's. */
+    folders, so that no test reads or writes the user's or the machine's. */
 class EditorTestFixture : public ::testing::Test
 {
 protected:
@@ -18,11 +18,12 @@ protected:
     {
         editor.reset();
         presetsFolder.deleteRecursively();
+        userPresetsFolder.deleteRecursively();
     }
 
     DovrelAudioProcessorEditor& open()
     {
-        editor = std::make_unique<DovrelAudioProcessorEditor> (processor, presetsFolder);
+        editor = std::make_unique<DovrelAudioProcessorEditor> (processor, presetsFolder, userPresetsFolder);
         return *editor;
     }
 
@@ -37,6 +38,9 @@ protected:
     juce::File presetsFolder =
         juce::File::getSpecialLocation (juce::File::tempDirectory)
             .getChildFile ("dovrel-editor-presets" + juce::String ("-") + juce::Uuid().toString());
+    juce::File userPresetsFolder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getChildFile ("dovrel-editor-user-presets" + juce::String ("-") + juce::Uuid().toString());
     DovrelAudioProcessor processor;
     std::unique_ptr<DovrelAudioProcessorEditor> editor;
 };

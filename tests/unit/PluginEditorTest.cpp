@@ -3,6 +3,8 @@
 #include "HostRecorder.h"
 #include "MouseEvents.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,10 +63,7 @@ protected:
     float valueOf (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
 
     /** A release of the left button at a point of the editor, as JUCE delivers it to mouseUp. */
-    void releaseAt (juce::Point<int> position)
-    {
-        editor->mouseUp (mouseEventAt (*editor, position.toFloat()));
-    }
+    void releaseAt (juce::Point<int> position) { editor->mouseUp (mouseEventAt (*editor, position.toFloat())); }
 };
 
 // --- Size and layout ---------------------------------------------------------------
@@ -536,5 +535,197 @@ TEST_F (PluginEditorTest, AStoredPresetPathThatNoLongerExistsFallsBackToInit)
     processor.prepareToPlay (48000.0, 256);
     e.timerCallback();
     EXPECT_EQ (processor.presetId, 1);
+}
+} // namespace
+
+namespace
+{
+// --- Washes and overlays --------------------------------------------------------------
+
+// The bypass and band-count washes show the editor's state over its controls, never over
+// an open overlay: the panel of the settings and of the colour editor looks the same
+// whatever the state beneath.
+TEST_F (PluginEditorTest, TheWashesLieUnderTheOverlays)
+{
+    auto& e = open();
+    e.settingsButton.triggerClick();
+    pump (20);
+    ASSERT_TRUE (e.settingsPanel.isVisible());
+
+    struct Overlay
+    {
+        const char* name;
+        std::function<juce::Rectangle<int>()> panel;
+    };
+    const Overlay overlays[] = {
+        {"settings", [&e] { return e.settingsPanel.getPanelRectangle(); }},
+        {"colour editor",
+         [&e]
+         {
+             e.settingsPanel.themeBox.setSelectedId (11, juce::sendNotificationSync);
+             e.settingsPanel.customThemeButton.triggerClick();
+             pump (20);
+             EXPECT_TRUE (e.settingsPanel.customThemeMenu.isVisible());
+             return e.settingsPanel.customThemeMenu.getPanelRectangle() + e.settingsPanel.customThemeMenu.getPosition();
+         }},
+    };
+
+    for (const auto& overlay : overlays)
+    {
+        SCOPED_TRACE (overlay.name);
+        const auto panel = overlay.panel();
+        setFromHost ("numBands", 3.0f);
+        setFromHost ("bypassAll", 0.0f);
+        const auto clear = paintToImage (e);
+
+        setFromHost ("numBands", 1.0f);
+        setFromHost ("bypassAll", 1.0f);
+        const auto washed = paintToImage (e);
+
+        EXPECT_TRUE (sameArea (clear, washed, panel.reduced (2)));
+        // Beneath the overlay the state still shows.
+        EXPECT_FALSE (sameArea (clear, washed, e.getLayout().lowBand));
+    }
+}
+
+// --- Modifier keys ----------------------------------------------------------------------
+
+// Alt+drag is often the window manager's on Linux; Command+Shift (Ctrl+Shift there) links
+// all bands too and then means neither band gains nor one band's own link.
+TEST_F (PluginEditorTest, ModifierCombinationsChooseOneBandMode)
+{
+    auto& e = open();
+    juce::ModifierKeys held;
+    e.readModifiers = [&held] { return held; };
+
+    struct Case
+    {
+        const char* name;
+        int modifiers;
+        bool gainMode, bandLinked, allLinked;
+    };
+    using M = juce::ModifierKeys;
+    const Case cases[] = {
+        {"none", 0, false, false, false},
+        {"shift", M::shiftModifier, true, false, false},
+        {"command", M::commandModifier, false, true, false},
+        {"alt", M::altModifier, false, false, true},
+        {"command+shift", M::commandModifier | M::shiftModifier, false, false, true},
+        {"command+alt", M::commandModifier | M::altModifier, false, true, true},
+        {"command+shift+alt", M::commandModifier | M::shiftModifier | M::altModifier, false, false, true},
+        {"none again", 0, false, false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        held = M (c.modifiers);
+        e.timerCallback();
+        for (auto* band : {&e.lowBand, &e.midBand, &e.highBand})
+        {
+            EXPECT_EQ (band->gainSlider.isVisible(), c.gainMode) << c.name;
+            EXPECT_EQ (band->thresholdSlider.isEnabled(), !c.gainMode) << c.name;
+            EXPECT_EQ (band->thresholdsLinked, c.bandLinked) << c.name;
+            EXPECT_EQ (band->equalThresholdsLinked, c.allLinked) << c.name;
+        }
+    }
+}
+
+TEST_F (PluginEditorTest, TheHintLineNamesThePlatformsKeysAndFitsTheWindow)
+{
+    struct Case
+    {
+        bool mac;
+        const char *command, *alt, *absent;
+    };
+    for (const auto& c : {Case{false, "Ctrl", "Alt", "Cmd"}, Case{true, "Cmd", "Option", "Ctrl"}})
+    {
+        const auto hint = DovrelAudioProcessorEditor::hintTextFor (c.mac);
+        EXPECT_TRUE (hint.contains (juce::String (c.command) + ": Link band thresholds")) << hint;
+        EXPECT_TRUE (hint.contains (juce::String (c.command) + "+Shift or " + c.alt + ": Link all equivalent")) << hint;
+        EXPECT_FALSE (hint.contains (c.absent)) << hint;
+        EXPECT_FALSE (hint.contains ("equalent")) << hint;
+    }
+#if JUCE_LINUX
+    EXPECT_TRUE (DovrelAudioProcessorEditor::hintText().contains ("Ctrl+Shift or Alt"));
+#endif
+
+    // Whole at the smallest window, where the line is shortest.
+    auto& e = open();
+    e.setSize (DovrelAudioProcessorEditor::minimumWidth, 211);
+    const auto font = OV::getFontDaysOne (e.getLayout().hintFontHeight);
+    EXPECT_LE (font.getStringWidthFloat (DovrelAudioProcessorEditor::hintText()), e.getLayout().hint.getWidth());
+}
+
+// --- Meter frames -------------------------------------------------------------------------
+
+/** A software renderer that notes the bounds of every path it fills. */
+struct PathNotingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
+    {
+        filled.add (path.getBoundsTransformed (transform));
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
+    }
+
+    juce::Array<juce::Rectangle<float>> filled;
+};
+
+// A meter frame repaints the meters' area: the editor beneath is painted again there, but
+// not the logo, whose long path lies elsewhere.
+TEST_F (PluginEditorTest, AMeterFrameDoesNotFillTheLogoAgain)
+{
+    auto& e = open();
+    juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
+
+    const auto paintArea = [&] (juce::Rectangle<int> area)
+    {
+        PathNotingRenderer renderer (image);
+        juce::Graphics g (renderer);
+        g.reduceClipRegion (area);
+        e.paintEntireComponent (g, false);
+        int logoFills = 0;
+        for (const auto& bounds : renderer.filled)
+            logoFills += bounds.intersects (e.getLayout().logo) ? 1 : 0;
+        return logoFills;
+    };
+
+    for (auto* band : {&e.lowBand, &e.midBand, &e.highBand})
+        for (auto* meter : {&band->inputMeter, &band->outputMeter})
+            EXPECT_EQ (paintArea (e.getLocalArea (meter, meter->getLocalBounds())), 0);
+
+    EXPECT_GT (paintArea (e.getLayout().logo.toNearestInt()), 0); // the logo itself is still drawn
+}
+
+// --- Closing the window in the middle of a drag ------------------------------------------
+
+// A host may close the editor while a threshold line is held. The slider reports the
+// drag's end as it goes; nothing may reach the destroyed attachment, and the host is not
+// left inside the gesture.
+TEST_F (PluginEditorTest, ClosingTheEditorDuringAThresholdDragEndsTheGestureCleanly)
+{
+    auto& e = open();
+    HostRecorder top (parameter ("thresholdTopLow"));
+    HostRecorder bottom (parameter ("thresholdBottomLow"));
+    auto& slider = e.lowBand.thresholdSlider;
+    const juce::Point<float> down ((float) slider.getWidth() * 0.5f,
+                                   (float) slider.getPositionOfValue (slider.getMaxValue()));
+    const auto to = down.translated (0.0f, -20.0f);
+
+    slider.mouseDown (mouseEventAt (slider, down, juce::ModifierKeys::leftButtonModifier));
+    slider.mouseDrag (mouseEventAt (slider, to, juce::ModifierKeys::leftButtonModifier));
+    pump (20);
+    ASSERT_EQ (slider.getThumbBeingDragged(), 2);
+    ASSERT_FALSE (top.events.empty());
+    ASSERT_EQ (top.events.front(), "begin");
+
+    editor.reset();
+    pump (20);
+
+    EXPECT_EQ (top.events.back(), "end");
+    EXPECT_EQ (std::count (top.events.begin(), top.events.end(), "begin"),
+               std::count (top.events.begin(), top.events.end(), "end"));
+    EXPECT_EQ (bottom.events, (std::vector<std::string>{"begin", "end"}));
 }
 } // namespace

@@ -37,8 +37,8 @@ struct TemporaryFolder
     juce::File folder;
 };
 
-/** A processor and its preset bar on a presets folder of the test's own, which
-    fillPresetsFolder may stock before the bar first reads it. */
+/** A processor and its preset bar on presets folders of the test's own (the machine-wide
+    one, which fillPresetsFolder may stock before the bar first reads it, and the user's). */
 class PresetBarFixture : public ::testing::Test
 {
 protected:
@@ -50,6 +50,8 @@ protected:
 
     TemporaryFolder temporary;
     juce::File presetsFolder = temporary.folder.getChildFile ("Presets");
+    // The user's own folder, outside the machine-wide one as it is on a real system.
+    juce::File userFolder = temporary.folder.getChildFile ("Home/.local/share/Orvane/Dovrel VX/Presets/User");
     DovrelAudioProcessor processor;
     std::vector<juce::String> ids = presetParameterIds();
 
@@ -62,7 +64,7 @@ private:
 
         return std::make_unique<OV::PresetSelector> (
             juce::String(), processor.apvts, ids, processor.presetName, processor.presetPath, processor.presetId,
-            version, [] {}, "Dovrel VX", presetsFolder);
+            version, [] {}, "Dovrel VX", presetsFolder, userFolder);
     }
 
     std::unique_ptr<OV::PresetSelector> bar;

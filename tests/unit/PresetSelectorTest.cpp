@@ -8,10 +8,6 @@
 #include <utility>
 #include <vector>
 
-// The order in which the file system lists a folder is not sorted and differs between
-// file systems, so expectations about menu order are built from JUCE's own listing of
-// the test folders; they rely only on an unchanged folder being listed the same way twice.
-
 namespace
 {
 void deliverAsyncMessages()
@@ -35,19 +31,20 @@ void writePreset (const juce::File& file, std::initializer_list<std::pair<const 
     ASSERT_TRUE (xml.writeTo (file));
 }
 
-/** The menu as the user sees it: submenu titles, and the items' texts by ID. */
+/** The menu as the user sees it: submenu titles (depth first, as they open), and the
+    items' texts by ID. */
 struct Menu
 {
     juce::StringArray folders;
     std::vector<std::pair<int, juce::String>> items;
+    std::vector<bool> folderEnabled;
 };
 
-Menu readMenu (juce::ComboBox& list)
+void readMenuInto (const juce::PopupMenu& popup, Menu& menu)
 {
-    Menu menu;
-    for (juce::PopupMenu::MenuItemIterator top (*list.getRootMenu()); top.next();)
+    for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
     {
-        auto& item = top.getItem();
+        auto& item = it.getItem();
         if (item.subMenu == nullptr)
         {
             menu.items.emplace_back (item.itemID, item.text);
@@ -55,9 +52,15 @@ Menu readMenu (juce::ComboBox& list)
         }
 
         menu.folders.add (item.text);
-        for (juce::PopupMenu::MenuItemIterator inner (*item.subMenu); inner.next();)
-            menu.items.emplace_back (inner.getItem().itemID, inner.getItem().text);
+        menu.folderEnabled.push_back (item.isEnabled);
+        readMenuInto (*item.subMenu, menu);
     }
+}
+
+Menu readMenu (juce::ComboBox& list)
+{
+    Menu menu;
+    readMenuInto (*list.getRootMenu(), menu);
     return menu;
 }
 
@@ -116,10 +119,14 @@ TEST (PresetSelectorNames, DisplayNameDropsTheExtensionEvenWhenDoubled)
         EXPECT_EQ (OV::PresetSelector::getPresetDisplayName (juce::File (path)), expected) << path;
 }
 
-TEST_F (PresetSelectorTest, ConstructionCreatesTheUserFolderAndShowsInit)
+TEST_F (PresetSelectorTest, ConstructionShowsInitAndTheSaveDialogOpensInTheUsersOwnFolder)
 {
-    EXPECT_TRUE (selector.getUserFolder().isDirectory());
-    EXPECT_EQ (selector.getUserFolder(), presetsFolder.getChildFile ("User"));
+    // Created when a save needs it, not by merely opening the editor.
+    EXPECT_EQ (selector.getUserFolder(), userFolder);
+    EXPECT_FALSE (userFolder.exists());
+    EXPECT_EQ (selector.getSaveLocation(), userFolder);
+    EXPECT_TRUE (userFolder.isDirectory());
+    EXPECT_EQ (selector.getPresetsFolder(), presetsFolder);
     EXPECT_EQ (shownName(), "-init-");
     EXPECT_EQ (selector.getPresetList().getSelectedId(), 0);
     EXPECT_EQ (selector.getSaveButton().getComponentID(), "Save");
@@ -129,42 +136,66 @@ TEST_F (PresetSelectorTest, ConstructionCreatesTheUserFolderAndShowsInit)
 
 TEST_F (PresetSelectorTest, MenuListsThePresetsOfEverySubfolderWithConsecutiveIds)
 {
-    writePreset (presetFile ("Factory/A.ovpreset"), {});
     writePreset (presetFile ("Factory/B.ovpreset"), {});
+    writePreset (presetFile ("Factory/A.ovpreset"), {});
     writePreset (presetFile ("Factory/Deeper/D.ovpreset"), {});
     writeText (presetFile ("Factory/readme.txt"), "not a preset");
     writePreset (presetFile ("User/C.ovpreset"), {});
+    writePreset (userFolder.getChildFile ("E.ovpreset"), {});
     writePreset (presetFile ("Extra/x.ovpreset.ovpreset"), {});
     writePreset (presetFile (".hidden/H.ovpreset"), {});
     writePreset (presetFile ("Loose.ovpreset"), {});
     selector.updatePresetsList();
 
-    Menu expected;
-    expected.items.emplace_back (1, "-init-");
-    int nextId = 2;
-    for (const auto& folder : presetsFolder.findChildFiles (juce::File::findDirectories, false))
-    {
-        expected.folders.add (folder.getFileName());
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
-            if (file.getFileName().contains (".ovpreset"))
-                expected.items.emplace_back (nextId++, OV::PresetSelector::getPresetDisplayName (file));
-    }
-
+    // Banks in name order; in each, subfolders first; the machine-wide "User" folder and
+    // the user's own are one bank; files lying loose in the presets folder are not listed.
     const auto menu = readMenu (selector.getPresetList());
-    EXPECT_EQ (menu.folders, expected.folders);
-    EXPECT_EQ (menu.items, expected.items);
-
-    juce::StringArray names;
-    for (const auto& [id, text] : menu.items)
-        names.add (text);
-    names.sort (false);
-    EXPECT_EQ (names, juce::StringArray ({"-init-", "A", "B", "C", "D", "H", "x"}));
+    EXPECT_EQ (menu.folders, juce::StringArray ({".hidden", "Extra", "Factory", "Deeper", "User"}));
+    const std::vector<std::pair<int, juce::String>> expected{{1, "-init-"}, {2, "H"}, {3, "x"}, {4, "D"},
+                                                             {5, "A"},      {6, "B"}, {7, "C"}, {8, "E"}};
+    EXPECT_EQ (menu.items, expected);
 
     // Loading, saving and resynchronising find files by the same enumeration.
     const auto files = selector.getPresetFiles();
-    ASSERT_EQ (files.size(), 6);
+    ASSERT_EQ (files.size(), 7);
     for (int i = 0; i < files.size(); ++i)
         EXPECT_EQ (OV::PresetSelector::getPresetDisplayName (files[i]), menu.items[(size_t) i + 1].second);
+    EXPECT_EQ (files[6], userFolder.getChildFile ("E.ovpreset"));
+}
+
+TEST_F (PresetSelectorTest, MenuAndArrowsFollowNameOrderWithNumbersByValueAndIgnoringCase)
+{
+    // Created in an order no file system sorts by.
+    for (const char* path : {"mastering/Preset 10.ovpreset", "Dynamics/punch.ovpreset", "Dynamics/Preset 2.ovpreset",
+                             "Dynamics/preset 1.ovpreset", "Dynamics/Attack.ovpreset", "Bank 10/X.ovpreset",
+                             "Bank 9/Y.ovpreset", "mastering/Preset 9.ovpreset", "Dynamics/Preset 10.ovpreset"})
+        writePreset (presetFile (path), {});
+    for (const char* empty : {"Empty", "Nested/Empty too"})
+        presetFile (empty).createDirectory();
+    selector.updatePresetsList();
+
+    const auto menu = readMenu (selector.getPresetList());
+    // Folders without a preset, nested or not, are left out, as is the empty "User".
+    EXPECT_EQ (menu.folders, juce::StringArray ({"Bank 9", "Bank 10", "Dynamics", "mastering"}));
+    juce::StringArray names;
+    for (const auto& [id, text] : menu.items)
+        names.add (text);
+    EXPECT_EQ (names, juce::StringArray ({"-init-", "Y", "X", "Attack", "preset 1", "Preset 2", "Preset 10", "punch",
+                                          "Preset 9", "Preset 10"}));
+
+    // The arrows walk the same order.
+    processor.presetId = 1;
+    juce::StringArray walked;
+    for (int i = 0; i < 9; ++i)
+    {
+        selector.getNextButton().triggerClick();
+        deliverAsyncMessages();
+        walked.add (processor.presetPath.fromFirstOccurrenceOf (presetsFolder.getFullPathName() + "/", false, false));
+    }
+    EXPECT_EQ (walked, juce::StringArray ({"Bank 9/Y.ovpreset", "Bank 10/X.ovpreset", "Dynamics/Attack.ovpreset",
+                                           "Dynamics/preset 1.ovpreset", "Dynamics/Preset 2.ovpreset",
+                                           "Dynamics/Preset 10.ovpreset", "Dynamics/punch.ovpreset",
+                                           "mastering/Preset 9.ovpreset", "mastering/Preset 10.ovpreset"}));
 }
 
 TEST_F (PresetSelectorTest, ArrowsStepThroughThePresetsAndWrapPastInit)
@@ -372,14 +403,19 @@ TEST_F (PresetSelectorTest, SavingWritesTheCurrentValuesAndSelectsTheNewFile)
     EXPECT_EQ (processor.presetName, "Mine");
 }
 
-TEST_F (PresetSelectorTest, CancelledOrFailedSaveChangesNoPresetField)
+TEST_F (PresetSelectorTest, CancelledOrFailedSaveChangesNoPresetFieldAndAFailureSaysWhy)
 {
     const auto blocker = temporary.folder.getChildFile ("blocker");
     writeText (blocker, "a file where a folder would have to be");
     const auto unwritable = blocker.getChildFile ("Sub/Mine.ovpreset");
 
     juce::Array<juce::File> failures;
-    selector.onSaveFailed = [&] (const juce::File& file) { failures.add (file); };
+    juce::StringArray reasons;
+    selector.onSaveFailed = [&] (const juce::File& file, const juce::String& reason)
+    {
+        failures.add (file);
+        reasons.add (reason);
+    };
 
     for (const auto& chosen : {juce::File(), unwritable})
     {
@@ -392,62 +428,88 @@ TEST_F (PresetSelectorTest, CancelledOrFailedSaveChangesNoPresetField)
     }
 
     EXPECT_EQ (failures, juce::Array<juce::File> ({unwritable}));
+    ASSERT_EQ (reasons.size(), 1);
+    EXPECT_TRUE (reasons[0].contains (unwritable.getParentDirectory().getFullPathName())) << reasons[0];
 }
 
-TEST (PresetSelectorUnwritableFolder, SavesIntoAFolderOfTheUsers)
+// The machine-wide presets folder belongs to root; a user who is not saves into a folder
+// of their own, and the preset is in the list and selected at once.
+TEST_F (PresetSelectorTest, ASaveWithoutRightsOnTheMachineWideFolderLandsInTheUsersOwnAndIsSelected)
 {
-    ScopedPreferencesHome home;
-    TemporaryFolder temporary;
-    // As root every folder is writable; a regular file where the presets folder's
-    // parent should be makes creating the User folder impossible all the same.
-    const auto blocker = temporary.folder.getChildFile ("Orvane");
-    writeText (blocker, "in the way");
+    writePreset (presetFile ("Factory/A.ovpreset"), {});
+    writePreset (presetFile ("User/Admin's.ovpreset"), {});
+    const auto machineUser = presetFile ("User");
+    ASSERT_TRUE (machineUser.setReadOnly (true)); // as installed: drwxr-xr-x, owned by root
+    ASSERT_TRUE (presetsFolder.getChildFile ("Factory").setReadOnly (true));
+    selector.updatePresetsList();
+    set ("mix", 0.4f);
 
-    DovrelAudioProcessor processor;
-    const auto ids = presetParameterIds();
-    OV::PresetSelector selector{{},
-                                processor.apvts,
-                                ids,
-                                processor.presetName,
-                                processor.presetPath,
-                                processor.presetId,
-                                "1.1.1",
-                                {},
-                                "Dovrel VX",
-                                blocker.getChildFile ("Dovrel VX/Presets")};
-    ASSERT_FALSE (selector.getUserFolder().isDirectory());
+    juce::File offered;
+    selector.saveDialog = [&] (const juce::File& location, const juce::String&, auto onChosen)
+    {
+        offered = location;
+        onChosen (location.getChildFile ("Night Drive")); // typed without the extension
+    };
+    selector.save();
 
-    const auto documents = home.getFolder().getChildFile ("Documents");
+    const auto saved = userFolder.getChildFile ("Night Drive.ovpreset");
+    EXPECT_EQ (offered, userFolder);
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_FALSE (userFolder.getChildFile ("Night Drive").exists());
+    EXPECT_EQ (machineUser.getNumberOfChildFiles (juce::File::findFiles), 1);
+
+    const auto menu = readMenu (selector.getPresetList());
+    EXPECT_EQ (menu.folders, juce::StringArray ({"Factory", "User"}));
+    EXPECT_EQ (menu.items.back(), std::make_pair (idOf (saved), juce::String ("Night Drive")));
+    EXPECT_EQ (processor.presetId, idOf (saved));
+    EXPECT_EQ (processor.presetName, "Night Drive");
+    EXPECT_EQ (processor.presetPath, saved.getFullPathName());
+    EXPECT_EQ (shownName(), "Night Drive");
+    selector.timerCallback();
+    EXPECT_EQ (processor.presetName, "Night Drive");
+
+    machineUser.setReadOnly (false);
+    presetsFolder.getChildFile ("Factory").setReadOnly (false);
+}
+
+TEST_F (PresetSelectorTest, TheExtensionIsAddedOnlyWhenMissingAndAnExistingFileIsReplacedOnlyWhenConfirmed)
+{
     struct Case
     {
-        bool documentsExist;
-        juce::File expectedLocation;
+        const char* typed;
+        const char* written;
     };
-
-    for (const auto& [documentsExist, expectedLocation] : {Case{false, home.getFolder()}, Case{true, documents}})
+    for (const auto& c : {Case{"Plain", "Plain.ovpreset"}, Case{"Vocal 1.5", "Vocal 1.5.ovpreset"},
+                          Case{"Given.ovpreset", "Given.ovpreset"}, Case{"Shout.OVPRESET", "Shout.OVPRESET"}})
     {
-        if (documentsExist)
-            documents.createDirectory();
-
-        EXPECT_EQ (selector.getSaveLocation(), expectedLocation);
-
-        juce::File offered;
         selector.saveDialog = [&] (const juce::File& location, const juce::String&, auto onChosen)
+        { onChosen (location.getChildFile (c.typed)); };
+        selector.save();
+        EXPECT_TRUE (userFolder.getChildFile (c.written).existsAsFile()) << c.typed;
+        EXPECT_EQ (processor.presetPath, userFolder.getChildFile (c.written).getFullPathName()) << c.typed;
+    }
+
+    // "Plain" again: the dialog saw no file of that name, so the bar asks.
+    const auto existing = userFolder.getChildFile ("Plain.ovpreset");
+    ASSERT_TRUE (existing.replaceWithText ("<xmlToSave mix=\"0.25\"/>"));
+    set ("mix", 0.75f);
+    selector.saveDialog = [&] (const juce::File& location, const juce::String&, auto onChosen)
+    { onChosen (location.getChildFile ("Plain")); };
+
+    for (const bool replace : {false, true})
+    {
+        juce::File asked;
+        selector.confirmOverwrite = [&] (const juce::File& file, std::function<void (bool)> answer)
         {
-            offered = location;
-            onChosen (location.getChildFile ("New presets/Mine.ovpreset"));
+            asked = file;
+            answer (replace);
         };
         selector.save();
 
-        EXPECT_EQ (offered, expectedLocation);
-        const auto xml = juce::parseXML (expectedLocation.getChildFile ("New presets/Mine.ovpreset"));
-        ASSERT_NE (xml, nullptr);
-        EXPECT_EQ (xml->getTagName(), "xmlToSave");
-        EXPECT_EQ (xml->getStringAttribute ("preset_name"), "Mine");
-
-        // Outside the presets folder, so not in the list and nothing is selected.
-        EXPECT_EQ (processor.presetId, 1);
-        EXPECT_EQ (processor.presetPath, "");
+        EXPECT_EQ (asked, existing);
+        const auto stored = juce::parseXML (existing);
+        ASSERT_NE (stored, nullptr);
+        EXPECT_EQ (stored->getDoubleAttribute ("mix"), replace ? 0.75 : 0.25) << replace;
     }
 }
 
@@ -595,4 +657,115 @@ TEST_F (PresetSelectorTest, ValuesThatAreNoFiniteNumbersTakeTheirDefaults)
     EXPECT_FLOAT_EQ (raw ("mix"), defaultOf ("mix"));
     EXPECT_FLOAT_EQ (raw ("depth"), defaultOf ("depth"));
     EXPECT_FLOAT_EQ (raw ("speed"), 0.25f);
+}
+
+TEST (PresetSelectorFolders, TheUsersOwnFolderIsUnderTheXdgDataHome)
+{
+    const char* previous = std::getenv ("XDG_DATA_HOME");
+    const juce::String saved (previous != nullptr ? previous : "");
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const juce::String relative ("Orvane/Dovrel VX/Presets/User");
+
+    struct Case
+    {
+        const char* dataHome; // nullptr: not set
+        juce::File expected;
+    };
+    // A relative path is not a valid XDG base directory and is ignored.
+    for (const auto& c : {Case{"/srv/data home", juce::File ("/srv/data home").getChildFile (relative)},
+                          Case{"relative/share", home.getChildFile (".local/share").getChildFile (relative)},
+                          Case{nullptr, home.getChildFile (".local/share").getChildFile (relative)}})
+    {
+        if (c.dataHome != nullptr)
+            ::setenv ("XDG_DATA_HOME", c.dataHome, 1);
+        else
+            ::unsetenv ("XDG_DATA_HOME");
+
+        EXPECT_EQ (OV::PresetModel::defaultUserFolder ("Dovrel VX"), c.expected)
+            << (c.dataHome != nullptr ? c.dataHome : "(unset)");
+    }
+
+    if (previous != nullptr)
+        ::setenv ("XDG_DATA_HOME", saved.toRawUTF8(), 1);
+    else
+        ::unsetenv ("XDG_DATA_HOME");
+}
+
+// A damaged or hand-edited preset loads as values the parameters can hold; the "*" is
+// judged against those, so it is off straight after loading and on at the first real
+// change, also of a parameter whose text was no number.
+TEST_F (PresetSelectorTest, DamagedPresetsLoadUnmarkedAndAreMarkedAtTheFirstRealChange)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        const char* loadsAs; // "default", "start", "end" of the range, or a number
+    };
+    const Case cases[] = {
+        {"mix", "nan", "default"},           {"depth", "inf", "default"},
+        {"speed", "-inf", "default"},        {"noise", "1e400", "default"},
+        {"preGain", "lots", "default"},      {"gainLow", "", "default"},
+        {"postDrive", "0.5x", "default"},    {"mix", "2.5", "end"},
+        {"thresholdTopLow", "-3", "start"},  {"numBands", "2.4", "2"},
+        {"oversampleMode", "7", "end"},      {"linearPhase", "0.7", "1"},
+        {"lowBandCutoff", " 0.25 ", "0.25"},
+    };
+
+    const auto file = presetFile ("Factory/Damaged.ovpreset");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + "=\"" + c.text + "\"");
+        writeText (file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<xmlToSave " + juce::String (c.id) + "=\"" +
+                             c.text + "\"/>");
+        selector.updatePresetsList();
+        select (1);
+        set (c.id, defaultOf (c.id) == 0.0f ? 0.5f : 0.0f); // somewhere else first
+        select (file);
+
+        const auto& range = processor.apvts.getParameter (c.id)->getNormalisableRange();
+        const juce::String loadsAs (c.loadsAs);
+        const auto expected = loadsAs == "default" ? defaultOf (c.id)
+                              : loadsAs == "start" ? range.start
+                              : loadsAs == "end"   ? range.end
+                                                   : loadsAs.getFloatValue();
+        EXPECT_FLOAT_EQ (raw (c.id), expected);
+
+        selector.timerCallback();
+        EXPECT_EQ (processor.presetName, "Damaged");
+
+        const auto elsewhere = expected - range.start > range.end - expected ? range.start : range.end;
+        set (c.id, elsewhere);
+        selector.timerCallback();
+        EXPECT_EQ (processor.presetName, "Damaged*");
+
+        set (c.id, expected);
+        selector.timerCallback();
+        EXPECT_EQ (processor.presetName, "Damaged");
+    }
+}
+
+// Files that are no preset, or only part of one, are refused whole: the bar keeps what
+// it had, just as dovrel-render refuses them.
+TEST_F (PresetSelectorTest, TruncatedFilesAndOtherRootsChangeNothing)
+{
+    const auto good = presetFile ("Factory/Good.ovpreset");
+    const auto bad = presetFile ("Factory/Bad.ovpreset");
+    writePreset (good, {{"mix", 0.4}});
+
+    for (const char* text : {"<?xml version=\"1.0\"?>\r\n<xmlToSave mix=\"0.9\" speed=\"0.1\"",
+                             "<xmlToSave mix=\"0.9\"><child/>", "<Params mix=\"0.9\"/>", "<preset mix=\"0.9\"/>", ""})
+    {
+        SCOPED_TRACE (text);
+        writeText (bad, text);
+        selector.updatePresetsList();
+        select (good);
+
+        select (bad);
+
+        EXPECT_FLOAT_EQ (raw ("mix"), 0.4f);
+        EXPECT_FLOAT_EQ (raw ("speed"), defaultOf ("speed"));
+        EXPECT_EQ (processor.presetId, idOf (good));
+        EXPECT_EQ (processor.presetPath, good.getFullPathName());
+    }
 }

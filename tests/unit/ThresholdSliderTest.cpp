@@ -429,6 +429,91 @@ TEST_F (ThresholdSliderTest, BandGainModeHandsTheScaleToTheGainControlAndBack)
     EXPECT_EQ (band.getComponentAt (inScale), &band.thresholdSlider);
 }
 
+//==============================================================================
+// The value of a threshold, in dB, shows while the mouse is over its line or drags it.
+TEST_F (ThresholdSliderTest, AReadoutShowsTheThresholdUnderTheMouseOrBeingDragged)
+{
+    auto& band = bands.low;
+    auto& slider = band.thresholdSlider;
+    const auto x = (float) slider.getWidth() * 0.5f;
+    const auto upperY = (float) slider.getPositionOfValue (slider.getMaxValue());
+    const auto lowerY = (float) slider.getPositionOfValue (slider.getMinValue());
+    const auto textOf = [this] (const char* id)
+    {
+        auto* parameter = bands.processor.apvts.getParameter (id);
+        return parameter->getText (parameter->getValue(), 128);
+    };
+
+    struct Hover
+    {
+        const char* name;
+        float y;
+        int thumb;
+    };
+    for (const auto& hover :
+         {Hover{"on the upper line", upperY + 1.0f, 2}, Hover{"on the lower line", lowerY - 1.0f, 1},
+          Hover{"between the lines", (upperY + lowerY) * 0.5f, 0}, Hover{"far below", 290.0f, 0}})
+    {
+        band.mouseMove (mouseAt (slider, {x, hover.y}, {x, hover.y}));
+        EXPECT_EQ (band.getReadoutThumb(), hover.thumb) << hover.name;
+        EXPECT_EQ (band.getReadoutArea().isEmpty(), hover.thumb == 0) << hover.name;
+    }
+
+    band.mouseMove (mouseAt (slider, {x, upperY}, {x, upperY}));
+    EXPECT_EQ (band.getReadoutText(), textOf ("thresholdTopLow"));
+    EXPECT_TRUE (band.getReadoutText().endsWith (" dB"));
+    band.mouseExit (mouseAt (slider, {x, upperY}, {x, upperY}));
+    EXPECT_EQ (band.getReadoutThumb(), 0);
+
+    // While the lower line is dragged its value follows, wherever the mouse is.
+    const juce::Point<float> down (x, lowerY);
+    slider.mouseDown (mouseAt (slider, down, down));
+    const juce::Point<float> moved (x, lowerY + 40.0f);
+    slider.mouseDrag (mouseAt (slider, moved, down));
+    deliverPendingMessages();
+    EXPECT_EQ (band.getReadoutThumb(), 1);
+    EXPECT_EQ (band.getReadoutText(), textOf ("thresholdBottomLow"));
+    EXPECT_GE (band.getReadoutArea().getY(),
+               (float) slider.getY() + (float) slider.getPositionOfValue (slider.getMinValue()));
+    EXPECT_TRUE (band.getLocalBounds().toFloat().contains (band.getReadoutArea()));
+    slider.mouseUp (mouseAt (slider, moved, down));
+    deliverPendingMessages();
+    EXPECT_EQ (band.getReadoutThumb(), 0);
+
+    // Band-gain mode and an inactive band show none.
+    band.mouseMove (mouseAt (slider, {x, upperY}, {x, upperY}));
+    band.setBandGainMode (true);
+    EXPECT_EQ (band.getReadoutThumb(), 0);
+    band.setBandGainMode (false);
+    band.bandActive = false;
+    EXPECT_EQ (band.getReadoutThumb(), 0);
+}
+
+// Near the ends of the scale the readout turns to the other side of its line and stays inside.
+TEST_F (ThresholdSliderTest, TheReadoutStaysInsideTheScaleAtItsEnds)
+{
+    auto& band = bands.mid;
+    auto& slider = band.thresholdSlider;
+    const auto scale = slider.getBounds().toFloat();
+
+    for (const auto& [id, value] : {std::pair<const char*, float>{"thresholdTopMid", 1.0f},
+                                    {"thresholdTopMid", 0.02f},
+                                    {"thresholdBottomMid", 0.0f},
+                                    {"thresholdBottomMid", 0.98f}})
+    {
+        bands.setFromHost ("thresholdTopMid", 1.0f);
+        bands.setFromHost ("thresholdBottomMid", 0.0f);
+        bands.setFromHost (id, value);
+        const auto isTop = juce::String (id).contains ("Top");
+        const auto y = (float) slider.getPositionOfValue (isTop ? slider.getMaxValue() : slider.getMinValue());
+        band.mouseMove (mouseAt (slider, {5.0f, y}, {5.0f, y}));
+        ASSERT_EQ (band.getReadoutThumb(), isTop ? 2 : 1) << id << " " << value;
+        const auto area = band.getReadoutArea();
+        EXPECT_GE (area.getY(), scale.getY()) << id << " " << value;
+        EXPECT_LE (area.getBottom(), scale.getBottom()) << id << " " << value;
+    }
+}
+
 struct GainTextCase
 {
     float gain; // denormalised parameter value, -1…1 for -24…+24 dB

@@ -1,11 +1,14 @@
 #include "PresetFile.h"
 #include "TemporaryFolder.h"
 
+#include "ParameterIDs.h"
 #include "PluginProcessor.h"
+#include "Presets/PresetSelector.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -159,4 +162,69 @@ TEST (PresetFile, RefusesAMissingFileOrAFolder)
         PresetFile::load (folder.file ("none.ovpreset"), preset).getErrorMessage ().contains ("does not exist"));
     EXPECT_TRUE (PresetFile::load (folder.get (), preset).getErrorMessage ().contains ("is a folder"));
 }
+
+// The plug-in's preset bar and dovrel-render read a preset file by one rule: what one
+// refuses the other refuses, and what one accepts sets every parameter alike.
+struct DamagedFile
+{
+    const char* what;
+    const char* content;
+};
+
+class PresetFileAndPresetBar : public ::testing::TestWithParam<DamagedFile>
+{
+};
+
+TEST_P (PresetFileAndPresetBar, GiveTheSameResult)
+{
+    TemporaryFolder folder;
+    const auto file = folder.file ("Presets/Bank/Damaged.ovpreset");
+    file.getParentDirectory ().createDirectory ();
+    ASSERT_TRUE (file.replaceWithText (GetParam ().content));
+
+    DovrelAudioProcessor rendered;
+    juce::StringArray warnings;
+    const auto renderedLoaded = loadAndApply (file, rendered, warnings).wasOk ();
+
+    DovrelAudioProcessor shown;
+    std::vector<juce::String> ids;
+    for (auto* each : shown.getParameters ())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each))
+            if (parameter->getParameterID () != ParameterIDs::bypassAll)
+                ids.push_back (parameter->getParameterID ());
+    OV::PresetSelector bar ({}, shown.apvts, ids, shown.presetName, shown.presetPath, shown.presetId, "1.1.1", [] {},
+                            "Dovrel VX", folder.file ("Presets"), folder.file ("User"));
+    bar.getPresetList ().setSelectedId (2, juce::sendNotificationSync);
+    const auto shownLoaded = shown.presetPath == file.getFullPathName ();
+
+    EXPECT_EQ (renderedLoaded, shownLoaded);
+    for (auto* each : rendered.getParameters ())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+        const auto& id = parameter->getParameterID ();
+        EXPECT_EQ (rendered.apvts.getRawParameterValue (id)->load (), shown.apvts.getRawParameterValue (id)->load ())
+            << id;
+    }
+
+    bar.timerCallback ();
+    EXPECT_FALSE (shown.presetName.endsWith ("*")) << shown.presetName;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, PresetFileAndPresetBar,
+    ::testing::Values (
+        DamagedFile{"not finite", R"(<xmlToSave mix="nan" depth="inf" speed="-inf" noise="1e999"/>)"},
+        DamagedFile{"out of range", R"(<xmlToSave mix="3" thresholdTopLow="-1" in="1e6" numBands="0"/>)"},
+        DamagedFile{"no numbers", R"(<xmlToSave mix="lots" preGain="" postDrive="0.5x" in="abc"/>)"},
+        DamagedFile{"between steps", R"(<xmlToSave numBands="2.4" oversampleMode="1.6" linearPhase="0.7"/>)"},
+        DamagedFile{"truncated", "<?xml version=\"1.0\"?>\r\n<xmlToSave mix=\"0.2\" speed=\"0.1\""},
+        DamagedFile{"other root", R"(<preset mix="0.2"/>)"},
+        DamagedFile{"a plug-in state", R"(<Params><PARAM id="mix" value="0.2"/></Params>)"},
+        DamagedFile{"empty", ""}, DamagedFile{"not XML", "mix=0.2"},
+        DamagedFile{"document type", R"(<!DOCTYPE x [<!ENTITY e "x&e;">]><xmlToSave mix="&e;"/>)"},
+        DamagedFile{"repeated attribute", R"(<xmlToSave mix="0.2" mix="0.9"/>)"}),
+    [] (const ::testing::TestParamInfo<DamagedFile>& info)
+    {
+        return juce::String (info.param.what).replaceCharacter (' ', '_').removeCharacters ("-").toStdString ();
+    });
 } // namespace
