@@ -23,6 +23,17 @@ struct EngineHarness
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 
+    /** An oversampling mode and crossover kind with every stage working: noise and
+        both distortion stages on, so that a block runs all of the chain. */
+    void setBusy (float oversampleMode, float linearPhase)
+    {
+        set ("oversampleMode", oversampleMode);
+        set ("linearPhase", linearPhase);
+        set ("noise", 0.5f);
+        set ("preDist", 0.5f);
+        set ("postDist", 0.5f);
+    }
+
     void prepare (double rate, int maxBlock)
     {
         sampleRate = rate;

@@ -275,11 +275,7 @@ TEST (EngineChain, BlocksNeitherAllocateNorLockAtAConstantFactor)
         for (const float linearPhase : { 0.0f, 1.0f })
         {
             EngineHarness engine;
-            engine.set (ID::oversampleMode, mode);
-            engine.set (ID::linearPhase, linearPhase);
-            engine.set (ID::noise, 0.5f);
-            engine.set (ID::preDist, 0.5f);
-            engine.set (ID::postDist, 0.5f);
+            engine.setBusy (mode, linearPhase);
             engine.prepare (44100.0, 512);
 
             auto buffer = noiseSignal (2, 512, 0.5f);

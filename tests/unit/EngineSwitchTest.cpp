@@ -85,11 +85,7 @@ TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
         for (const float linearPhase : {0.0f, 1.0f})
         {
             EngineHarness engine;
-            engine.set (ID::oversampleMode, mode);
-            engine.set (ID::linearPhase, linearPhase);
-            engine.set (ID::noise, 0.6f);
-            engine.set (ID::preDist, 0.5f);
-            engine.set (ID::postDist, 0.5f);
+            engine.setBusy (mode, linearPhase);
             engine.prepare (44100.0, 256);
 
             auto buffer = noiseSignal (2, 256, 0.5f);
