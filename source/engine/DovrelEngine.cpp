@@ -57,8 +57,7 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
     crossoverLatency = chains[0].getSplitter().latencySamples;
 
     const auto maxProcessingSamples = maximumBlockSize * factors.back();
-    for (auto* glide :
-         {&inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain})
+    for (auto* glide : processingRateGlides())
         glide->prepare (sampleRate, maxProcessingSamples);
     noiseMix.prepare (sampleRate, maximumBlockSize);
 
@@ -77,14 +76,24 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
 
 void DovrelEngine::reset() noexcept
 {
+    clearSignalState();
+    dryInput.clearState();
+    glidesStartAtTarget = true;
+}
+
+void DovrelEngine::clearSignalState() noexcept
+{
     for (auto& chain : chains)
         chain.clearState();
 
     oversampler2x.reset();
     oversampler8x.reset();
     noise.clearState();
-    dryInput.clearState();
-    glidesStartAtTarget = true;
+}
+
+std::array<GainGlide*, 8> DovrelEngine::processingRateGlides() noexcept
+{
+    return {&inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain};
 }
 
 bool DovrelEngine::checkAndUpdateOversampler (int oversampleMode) noexcept
@@ -104,8 +113,7 @@ bool DovrelEngine::checkAndUpdateOversampler (int oversampleMode) noexcept
         activeOversampler->reset();
 
     const auto rate = (double) chains[(size_t) index].getSampleRate();
-    for (auto* glide :
-         {&inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain})
+    for (auto* glide : processingRateGlides())
         glide->setSampleRate (rate);
 
     return true;
@@ -153,9 +161,9 @@ void DovrelEngine::updateGlideTargets() noexcept
 
     if (glidesStartAtTarget)
     {
-        for (auto* glide : {&inputGain, &outputGain, &mix, &noiseMix, &bandGains[0], &bandGains[1], &bandGains[2],
-                            &preGain, &postGain})
+        for (auto* glide : processingRateGlides())
             glide->jumpToTarget();
+        noiseMix.jumpToTarget();
         glidesStartAtTarget = false;
     }
 }
@@ -227,9 +235,5 @@ void DovrelEngine::resetAfterFault (juce::AudioBuffer<float>& buffer, int start,
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, start, numSamples);
 
-    for (auto& chain : chains)
-        chain.clearState();
-    oversampler2x.reset();
-    oversampler8x.reset();
-    noise.clearState();
+    clearSignalState();
 }

@@ -74,6 +74,10 @@ private:
     void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     void updateGlideTargets() noexcept;
     void resetAfterFault (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    /** Filters, convolvers, oversamplers and envelopes back to silence. */
+    void clearSignalState() noexcept;
+    /** The glides that run at the processing rate (all but the noise's). */
+    std::array<GainGlide*, 8> processingRateGlides() noexcept;
 
     EngineLevels levels;
     ParameterSnapshot snapshot;

@@ -4,12 +4,12 @@
 
 juce::Result PresetFile::load (const juce::File& source, PresetFile& result)
 {
-    const auto name = "preset \"" + source.getFullPathName () + "\"";
+    const auto name = "preset \"" + source.getFullPathName() + "\"";
 
-    if (source.isDirectory ())
+    if (source.isDirectory())
         return juce::Result::fail (name + " is a folder, not a file");
 
-    if (!source.existsAsFile ())
+    if (!source.existsAsFile())
         return juce::Result::fail (name + " does not exist");
 
     auto reading = OV::PresetModel::readFile (source);
@@ -19,15 +19,15 @@ juce::Result PresetFile::load (const juce::File& source, PresetFile& result)
 
     result.root = std::move (reading.root);
     result.file = source;
-    return juce::Result::ok ();
+    return juce::Result::ok();
 }
 
-juce::String PresetFile::getName () const
+juce::String PresetFile::getName() const
 {
     if (root != nullptr && root->hasAttribute ("preset_name"))
         return root->getStringAttribute ("preset_name");
 
-    return file.getFileNameWithoutExtension ();
+    return file.getFileNameWithoutExtension();
 }
 
 void PresetFile::applyTo (juce::AudioProcessorValueTreeState& parameters, juce::StringArray& warnings) const
@@ -35,15 +35,15 @@ void PresetFile::applyTo (juce::AudioProcessorValueTreeState& parameters, juce::
     if (root == nullptr)
         return;
 
-    for (auto* each : parameters.processor.getParameters ())
+    for (auto* each : parameters.processor.getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
 
         // The global bypass is a performance switch, not a sound setting: presets leave it alone.
-        if (parameter == nullptr || parameter->getParameterID () == ParameterIDs::bypassAll)
+        if (parameter == nullptr || parameter->getParameterID() == ParameterIDs::bypassAll)
             continue;
 
-        const auto value = OV::PresetModel::valueFor (*root, parameter->getParameterID (), *parameter, &warnings);
+        const auto value = OV::PresetModel::valueFor (*root, parameter->getParameterID(), *parameter, &warnings);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
     }
 }

@@ -14,7 +14,7 @@ namespace
 {
 float raw (DovrelAudioProcessor& engine, const char* id)
 {
-    return engine.apvts.getRawParameterValue (id)->load ();
+    return engine.apvts.getRawParameterValue (id)->load();
 }
 
 void setRaw (DovrelAudioProcessor& engine, const char* id, float value)
@@ -27,7 +27,7 @@ juce::Result loadAndApply (const juce::File& file, DovrelAudioProcessor& engine,
 {
     PresetFile preset;
     const auto loaded = PresetFile::load (file, preset);
-    if (loaded.wasOk ())
+    if (loaded.wasOk())
         preset.applyTo (engine.apvts, warnings);
     return loaded;
 }
@@ -41,12 +41,12 @@ TEST (PresetFile, SetsWhatItNamesResetsTheRestAndLeavesTheGlobalBypass)
            preset_name="Warm" plugin_version="1.1.1"/>)");
 
     DovrelAudioProcessor engine;
-    for (auto* parameter : engine.getParameters ())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue () > 0.5f ? 0.0f : 1.0f); // away from default
+    for (auto* parameter : engine.getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.0f : 1.0f); // away from default
 
     juce::StringArray warnings;
     PresetFile preset;
-    ASSERT_TRUE (PresetFile::load (file, preset).wasOk ());
+    ASSERT_TRUE (PresetFile::load (file, preset).wasOk());
     preset.applyTo (engine.apvts, warnings);
 
     EXPECT_FLOAT_EQ (raw (engine, "mix"), 0.75f);
@@ -54,16 +54,16 @@ TEST (PresetFile, SetsWhatItNamesResetsTheRestAndLeavesTheGlobalBypass)
     EXPECT_FLOAT_EQ (raw (engine, "lowBandCutoff"), 0.3f);
     EXPECT_FLOAT_EQ (raw (engine, "thresholdTopLow"), 0.625f);
     EXPECT_FLOAT_EQ (raw (engine, "bypassAll"), 1.0f) << "a preset must not switch the global bypass";
-    EXPECT_EQ (preset.getName (), "Warm");
-    EXPECT_TRUE (warnings.isEmpty ()) << warnings.joinIntoString ("; ");
+    EXPECT_EQ (preset.getName(), "Warm");
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("; ");
 
     const juce::StringArray named{"mix", "oversampleMode", "lowBandCutoff", "thresholdTopLow", "bypassAll"};
-    for (auto* each : engine.getParameters ())
+    for (auto* each : engine.getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
-        if (!named.contains (parameter->getParameterID ()))
-            EXPECT_FLOAT_EQ (parameter->getValue (), parameter->getDefaultValue ())
-                << parameter->getParameterID () << " should be back at its default";
+        if (!named.contains (parameter->getParameterID()))
+            EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue())
+                << parameter->getParameterID() << " should be back at its default";
     }
 }
 
@@ -75,18 +75,18 @@ TEST (PresetFile, RestoresEveryParameterAPresetFileHolds)
     juce::XmlElement root (PresetFile::rootTag);
     auto index = 0;
 
-    for (auto* each : source.getParameters ())
+    for (auto* each : source.getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
-        if (parameter->getParameterID () == "bypassAll")
+        if (parameter->getParameterID() == "bypassAll")
             continue;
 
-        const auto numSteps = parameter->getNumSteps ();
-        const auto stepped = parameter->isDiscrete () || parameter->isBoolean ();
+        const auto numSteps = parameter->getNumSteps();
+        const auto stepped = parameter->isDiscrete() || parameter->isBoolean();
         ++index;
         parameter->setValueNotifyingHost (stepped ? (float) (index % (numSteps - 1) + 1) / (float) (numSteps - 1)
                                                   : 0.1f + 0.8f * std::fmod (0.37f * (float) index, 1.0f));
-        root.setAttribute (parameter->getParameterID (), (double) parameter->convertFrom0to1 (parameter->getValue ()));
+        root.setAttribute (parameter->getParameterID(), (double) parameter->convertFrom0to1 (parameter->getValue()));
     }
 
     TemporaryFolder folder;
@@ -95,13 +95,13 @@ TEST (PresetFile, RestoresEveryParameterAPresetFileHolds)
 
     DovrelAudioProcessor engine;
     juce::StringArray warnings;
-    ASSERT_TRUE (loadAndApply (file, engine, warnings).wasOk ());
+    ASSERT_TRUE (loadAndApply (file, engine, warnings).wasOk());
 
-    for (auto* each : engine.getParameters ())
+    for (auto* each : engine.getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
-        auto* original = source.apvts.getParameter (parameter->getParameterID ());
-        EXPECT_NEAR (parameter->getValue (), original->getValue (), 1.0e-6f) << parameter->getParameterID ();
+        auto* original = source.apvts.getParameter (parameter->getParameterID());
+        EXPECT_NEAR (parameter->getValue(), original->getValue(), 1.0e-6f) << parameter->getParameterID();
     }
 }
 
@@ -114,12 +114,12 @@ TEST (PresetFile, ReadsOddValuesAsThePluginDoesAndSaysSo)
     DovrelAudioProcessor engine;
     setRaw (engine, "in", 0.5f);
     juce::StringArray warnings;
-    ASSERT_TRUE (loadAndApply (file, engine, warnings).wasOk ());
+    ASSERT_TRUE (loadAndApply (file, engine, warnings).wasOk());
 
     EXPECT_FLOAT_EQ (raw (engine, "mix"), 1.0f);
     EXPECT_FLOAT_EQ (raw (engine, "in"), 0.0f);
     EXPECT_FLOAT_EQ (raw (engine, "numBands"), 1.0f);
-    EXPECT_EQ (warnings.size (), 3) << warnings.joinIntoString ("; ");
+    EXPECT_EQ (warnings.size(), 3) << warnings.joinIntoString ("; ");
 }
 
 struct BadPreset
@@ -136,12 +136,12 @@ TEST_P (PresetFileRefuses, AFileThatIsNotAPreset)
 {
     TemporaryFolder folder;
     const auto file = folder.file ("Bad.ovpreset");
-    file.replaceWithText (GetParam ().content);
+    file.replaceWithText (GetParam().content);
 
     PresetFile preset;
     const auto result = PresetFile::load (file, preset);
-    ASSERT_TRUE (result.failed ());
-    EXPECT_TRUE (result.getErrorMessage ().contains (GetParam ().messagePart)) << result.getErrorMessage ();
+    ASSERT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains (GetParam().messagePart)) << result.getErrorMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -159,8 +159,8 @@ TEST (PresetFile, RefusesAMissingFileOrAFolder)
     TemporaryFolder folder;
     PresetFile preset;
     EXPECT_TRUE (
-        PresetFile::load (folder.file ("none.ovpreset"), preset).getErrorMessage ().contains ("does not exist"));
-    EXPECT_TRUE (PresetFile::load (folder.get (), preset).getErrorMessage ().contains ("is a folder"));
+        PresetFile::load (folder.file ("none.ovpreset"), preset).getErrorMessage().contains ("does not exist"));
+    EXPECT_TRUE (PresetFile::load (folder.get(), preset).getErrorMessage().contains ("is a folder"));
 }
 
 // The plug-in's preset bar and dovrel-render read a preset file by one rule: what one
@@ -179,34 +179,35 @@ TEST_P (PresetFileAndPresetBar, GiveTheSameResult)
 {
     TemporaryFolder folder;
     const auto file = folder.file ("Presets/Bank/Damaged.ovpreset");
-    file.getParentDirectory ().createDirectory ();
-    ASSERT_TRUE (file.replaceWithText (GetParam ().content));
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (GetParam().content));
 
     DovrelAudioProcessor rendered;
     juce::StringArray warnings;
-    const auto renderedLoaded = loadAndApply (file, rendered, warnings).wasOk ();
+    const auto renderedLoaded = loadAndApply (file, rendered, warnings).wasOk();
 
     DovrelAudioProcessor shown;
     std::vector<juce::String> ids;
-    for (auto* each : shown.getParameters ())
+    for (auto* each : shown.getParameters())
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each))
-            if (parameter->getParameterID () != ParameterIDs::bypassAll)
-                ids.push_back (parameter->getParameterID ());
-    OV::PresetSelector bar ({}, shown.apvts, ids, shown.presetName, shown.presetPath, shown.presetId, "1.1.1", [] {},
-                            "Dovrel VX", folder.file ("Presets"), folder.file ("User"));
-    bar.getPresetList ().setSelectedId (2, juce::sendNotificationSync);
-    const auto shownLoaded = shown.presetPath == file.getFullPathName ();
+            if (parameter->getParameterID() != ParameterIDs::bypassAll)
+                ids.push_back (parameter->getParameterID());
+    OV::PresetSelector bar (
+        {}, shown.apvts, ids, shown.presetName, shown.presetPath, shown.presetId, "1.1.1", [] {}, "Dovrel VX",
+        folder.file ("Presets"), folder.file ("User"));
+    bar.getPresetList().setSelectedId (2, juce::sendNotificationSync);
+    const auto shownLoaded = shown.presetPath == file.getFullPathName();
 
     EXPECT_EQ (renderedLoaded, shownLoaded);
-    for (auto* each : rendered.getParameters ())
+    for (auto* each : rendered.getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
-        const auto& id = parameter->getParameterID ();
-        EXPECT_EQ (rendered.apvts.getRawParameterValue (id)->load (), shown.apvts.getRawParameterValue (id)->load ())
+        const auto& id = parameter->getParameterID();
+        EXPECT_EQ (rendered.apvts.getRawParameterValue (id)->load(), shown.apvts.getRawParameterValue (id)->load())
             << id;
     }
 
-    bar.timerCallback ();
+    bar.timerCallback();
     EXPECT_FALSE (shown.presetName.endsWith ("*")) << shown.presetName;
 }
 
@@ -219,12 +220,10 @@ INSTANTIATE_TEST_SUITE_P (
         DamagedFile{"between steps", R"(<xmlToSave numBands="2.4" oversampleMode="1.6" linearPhase="0.7"/>)"},
         DamagedFile{"truncated", "<?xml version=\"1.0\"?>\r\n<xmlToSave mix=\"0.2\" speed=\"0.1\""},
         DamagedFile{"other root", R"(<preset mix="0.2"/>)"},
-        DamagedFile{"a plug-in state", R"(<Params><PARAM id="mix" value="0.2"/></Params>)"},
-        DamagedFile{"empty", ""}, DamagedFile{"not XML", "mix=0.2"},
+        DamagedFile{"a plug-in state", R"(<Params><PARAM id="mix" value="0.2"/></Params>)"}, DamagedFile{"empty", ""},
+        DamagedFile{"not XML", "mix=0.2"},
         DamagedFile{"document type", R"(<!DOCTYPE x [<!ENTITY e "x&e;">]><xmlToSave mix="&e;"/>)"},
         DamagedFile{"repeated attribute", R"(<xmlToSave mix="0.2" mix="0.9"/>)"}),
     [] (const ::testing::TestParamInfo<DamagedFile>& info)
-    {
-        return juce::String (info.param.what).replaceCharacter (' ', '_').removeCharacters ("-").toStdString ();
-    });
+    { return juce::String (info.param.what).replaceCharacter (' ', '_').removeCharacters ("-").toStdString(); });
 } // namespace
