@@ -24,6 +24,10 @@ twm_pid=""
 cleanup() {
     [ -n "$twm_pid" ] && kill "$twm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    # Wait until both are gone, so that the display number is free again the moment
+    # this script returns: a run right after must not meet a dying server.
+    [ -n "$twm_pid" ] && wait "$twm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
     rm -rf "$logs"
 }
 trap cleanup EXIT
