@@ -404,3 +404,58 @@ void BandSplitter::splitLinearPhase (int channel, float x, float* bands) noexcep
         bands[1] = delayed - bands[0];
     }
 }
+
+void BandSplitter::splitPair (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
+                              int numSamples, BandFrame* frames) noexcept
+{
+    if (linearPhase || numBands == 1)
+    {
+        // Linear phase runs block convolutions per channel; one band is a copy.
+        std::array<float, 3> bands{};
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto* input = c == 0 ? left : right;
+            for (int n = 0; n < numSamples; ++n)
+            {
+                auto& lanes = frames[n].lanes;
+                if (input == nullptr)
+                {
+                    lanes[1] = lanes[3] = lanes[5] = 0.0f;
+                    continue;
+                }
+                splitSample (firstChannel + c, input[n], bands.data());
+                lanes[(size_t) BandFrame::laneOf (0, c)] = bands[0];
+                lanes[(size_t) BandFrame::laneOf (1, c)] = bands[1];
+                lanes[(size_t) BandFrame::laneOf (2, c)] = bands[2];
+                if (c == 0)
+                    lanes[6] = lanes[7] = 0.0f;
+            }
+        }
+        return;
+    }
+
+    splitPairIIR (kernels, firstChannel, left, right, numSamples, frames);
+}
+
+void BandSplitter::splitPairIIR (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
+                                 int numSamples, BandFrame* frames) noexcept
+{
+    // A missing right channel runs on a scratch state that is thrown away.
+    std::array<BiquadState, 9> scratch{};
+    const auto l = (size_t) firstChannel;
+    const auto r = (size_t) firstChannel + 1;
+    const auto hasRight = right != nullptr && (int) r < numChannels;
+
+    LaneKernels::SplitJob job;
+    const auto pairOf = [&] (std::vector<BiquadState>& perChannel, size_t slot)
+    { return std::array<BiquadState*, 2>{&perChannel[l], hasRight ? &perChannel[r] : &scratch[slot]}; };
+
+    job.states = {pairOf (lowLowpassStates[0], 0),  pairOf (lowLowpassStates[1], 1),  pairOf (lowHighpassStates[0], 2),
+                  pairOf (lowHighpassStates[1], 3), pairOf (highLowpassStates[0], 4), pairOf (highLowpassStates[1], 5),
+                  pairOf (highHighpassStates[0], 6), pairOf (highHighpassStates[1], 7), pairOf (lowAllpassStates, 8)};
+    job.coefficients = {&lowLowpass, &lowHighpass, &highLowpass, &highHighpass, &lowAllpass};
+    job.twoSections = slopeMode == 1;
+    job.threeBands = numBands == 3;
+
+    kernels.split (job, left, hasRight ? right : nullptr, numSamples, frames);
+}

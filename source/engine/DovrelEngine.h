@@ -57,6 +57,21 @@ public:
 
     EngineLevels& getLevels() noexcept { return levels; }
 
+    /** Runs the chains sample by sample through the per-sample units instead of
+        with SIMD lanes: the reference the tests hold the fast path against. */
+    void setScalarPath (bool useScalarPath) noexcept
+    {
+        for (auto& chain : chains)
+            chain.setScalarPath (useScalarPath);
+    }
+
+    /** The SIMD loops of the lanes path; the best this machine has unless set. */
+    void setKernels (const LaneKernels& kernels) noexcept
+    {
+        for (auto& chain : chains)
+            chain.setKernels (kernels);
+    }
+
     bool isPrepared() const noexcept { return prepared; }
     int getNumChannels() const noexcept { return numChannels; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }

@@ -30,6 +30,14 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
         auto& follower = followers[(size_t) c];
         auto* samples = buffer.getWritePointer (c, start);
 
+        // Without noise the follower only has to keep up with the signal: no level in dB.
+        if (!noiseActive)
+        {
+            for (int n = 0; n < numSamples; ++n)
+                follower.advance (samples[n]);
+            continue;
+        }
+
         for (int n = 0; n < numSamples; ++n)
         {
             const auto levelDb = follower.processSample (samples[n]);
