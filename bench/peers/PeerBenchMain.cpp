@@ -145,8 +145,10 @@ int main (int argc, char** argv)
     std::cout << ResultTable::toMarkdown (subjects, options->seconds) << "\n\n"
               << "Measured " << MachineDescription::today() << " on " << MachineDescription::cpuModel()
               << ", one thread: " << juce::String (options->seconds, 1) << " s of music-like stereo at 44.1 kHz in "
-              << blockSize << "-sample blocks, processBlock time only, best of " << options->rounds
-              << " interleaved rounds." << std::endl;
+              << blockSize << "-sample blocks, processBlock time only, "
+              << (options->rounds == 1 ? juce::String ("one round.")
+                                       : "best of " + juce::String (options->rounds) + " interleaved rounds.")
+              << std::endl;
 
     for (auto& subject : subjects)
         if (subject.plugin != nullptr)
