@@ -19,6 +19,25 @@ bool isFinite (float x) noexcept
     return (bits & 0x7f800000u) != 0x7f800000u;
 }
 
+// Branch-free, so that the compiler runs both loops as SIMD.
+void replaceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+        samples[n] = isFinite (samples[n]) ? samples[n] : 0.0f;
+}
+
+bool allFinite (const float* samples, int numSamples) noexcept
+{
+    std::uint32_t nonFinite = 0;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + n, sizeof bits);
+        nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return nonFinite == 0;
+}
+
 void setUpOversampler (juce::dsp::Oversampling<float>& oversampler, int numStages, int numChannels, int maxBlock)
 {
     using Filter = juce::dsp::Oversampling<float>::FilterType;
@@ -176,12 +195,7 @@ void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, in
     // it can never poison a filter, a detector or the noise follower.
     if (!buffer.hasBeenCleared())
         for (int c = 0; c < bufferChannels; ++c)
-        {
-            auto* samples = buffer.getWritePointer (c, start);
-            for (int n = 0; n < numSamples; ++n)
-                if (!isFinite (samples[n]))
-                    samples[n] = 0.0f;
-        }
+            replaceNonFinite (buffer.getWritePointer (c, start), numSamples);
 
     for (int c = 0; c < bufferChannels; ++c)
         if (!buffer.hasBeenCleared() && buffer.getMagnitude (c, start, numSamples) > 0.0f)
@@ -219,12 +233,8 @@ void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, in
         dryInput.substitute (buffer, start, numSamples, latencyFor (snapshot));
 
     for (int c = 0; c < bufferChannels; ++c)
-    {
-        const auto* samples = buffer.getReadPointer (c, start);
-        for (int n = 0; n < numSamples; ++n)
-            if (!isFinite (samples[n]))
-                return resetAfterFault (buffer, start, numSamples);
-    }
+        if (!allFinite (buffer.getReadPointer (c, start), numSamples))
+            return resetAfterFault (buffer, start, numSamples);
 }
 
 // Finite input can still overflow somewhere (a huge sample through +32 dB of gain

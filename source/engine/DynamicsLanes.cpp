@@ -31,8 +31,8 @@ DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
             job.envelope[lane] = detector.envelope;
             job.thresholdBottom[lane] = settings.thresholdBottom;
             job.thresholdTop[lane] = settings.thresholdTop;
-            job.ratioBottom[lane] = processor->effectiveRatioBottom;
-            job.ratioTop[lane] = processor->effectiveRatioTop;
+            job.slopeBottom[lane] = 1.0f / processor->effectiveRatioBottom;
+            job.slopeTop[lane] = 1.0f / processor->effectiveRatioTop;
             job.outputOffsetDb[lane] = settings.outputOffsetDb;
             job.bandGainDb[lane] = processor->bandGainDb;
             job.linearGain[lane] = settings.gainLinear;
@@ -40,11 +40,6 @@ DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
             job.silenced[lane] = settings.anySoloActive && !settings.solo ? 1.0f : 0.0f;
             job.bypassed[lane] = settings.bypass ? 1.0f : 0.0f;
         }
-
-    // Unused lanes divide by their ratios too: keep them finite.
-    for (size_t lane = 0; lane < 8; ++lane)
-        if (detectors[lane] == nullptr)
-            job.ratioBottom[lane] = job.ratioTop[lane] = 1.0f;
 
     kernels.dynamics (job, frames, numSamples, mix, gainScale);
 

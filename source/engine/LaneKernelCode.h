@@ -124,6 +124,134 @@ void split (const LaneKernels::SplitJob& job, const float* left, const float* ri
                        : splitWith<D, false, false> (job, left, right, numSamples, frames);
 }
 
+/** Two biquad sections side by side for a channel pair: lanes 0/1 run the first
+    section on the left and right channel, lanes 2/3 the second. */
+template <typename Q>
+struct QuadSection
+{
+    Q b0, b1, b2, a1, a2;
+    Q x1, x2, y1, y2;
+    std::array<LaneKernels::SplitJob::State*, 4> states;
+
+    QuadSection (const LaneKernels::SplitJob::Coefficients& first, const std::array<LaneKernels::SplitJob::State*, 2>& a,
+                 const LaneKernels::SplitJob::Coefficients& second,
+                 const std::array<LaneKernels::SplitJob::State*, 2>& b) noexcept
+        : b0 (pair (first, second, 0)), b1 (pair (first, second, 1)), b2 (pair (first, second, 2)),
+          a1 (pair (first, second, 3)), a2 (pair (first, second, 4)), states{a[0], a[1], b[0], b[1]}
+    {
+        x1 = lanes (0);
+        x2 = lanes (1);
+        y1 = lanes (2);
+        y2 = lanes (3);
+    }
+
+    ~QuadSection()
+    {
+        alignas (32) std::array<std::array<double, 4>, 4> out;
+        x1.store_aligned (out[0].data());
+        x2.store_aligned (out[1].data());
+        y1.store_aligned (out[2].data());
+        y2.store_aligned (out[3].data());
+        for (size_t lane = 0; lane < 4; ++lane)
+            *states[lane] = {out[0][lane], out[1][lane], out[2][lane], out[3][lane]};
+    }
+
+    Q operator() (Q x) noexcept
+    {
+        auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        y = xsimd::select (xsimd::abs (y) < Q ((double) 1.1754944e-38f), Q (0.0), y);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    static Q pair (const LaneKernels::SplitJob::Coefficients& first, const LaneKernels::SplitJob::Coefficients& second,
+                   size_t i) noexcept
+    {
+        alignas (32) const std::array<double, 4> values{first[i], first[i], second[i], second[i]};
+        return Q::load_aligned (values.data());
+    }
+
+    Q lanes (size_t i) const noexcept
+    {
+        alignas (32) const std::array<double, 4> values{(*states[0])[i], (*states[1])[i], (*states[2])[i],
+                                                        (*states[3])[i]};
+        return Q::load_aligned (values.data());
+    }
+
+    QuadSection (const QuadSection&) = delete;
+    QuadSection& operator= (const QuadSection&) = delete;
+};
+
+/** The split with four double lanes: each low-pass runs beside its high-pass partner
+    (they share their input), so a 24 dB/oct three-band split takes four steps and
+    the all-pass instead of nine sections. Same arithmetic per section as the scalar
+    filter. */
+template <typename Q, typename D, bool twoSections, bool threeBands>
+void splitQuadWith (const LaneKernels::SplitJob& job, const float* left, const float* right, int numSamples,
+                    BandFrame* frames) noexcept
+{
+    const auto& c = job.coefficients;
+    const auto& s = job.states;
+    QuadSection<Q> low1 (*c[0], s[0], *c[1], s[2]), low2 (*c[0], s[1], *c[1], s[3]);
+    QuadSection<Q> high1 (*c[2], s[4], *c[3], s[6]), high2 (*c[2], s[5], *c[3], s[7]);
+    PairSection<D> allpass (*c[4], s[8]);
+
+    // A single 12 dB/oct high-pass is inverted so that it sums with its low-pass.
+    alignas (32) const std::array<double, 4> signs{1.0, 1.0, twoSections ? 1.0 : -1.0, twoSections ? 1.0 : -1.0};
+    const auto sign = Q::load_aligned (signs.data());
+
+    alignas (32) std::array<double, 4> out{};
+    alignas (32) std::array<double, 2> high{};
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto l = (double) left[n], r = right != nullptr ? (double) right[n] : 0.0;
+        auto& lanes = frames[n].lanes;
+
+        if constexpr (threeBands)
+        {
+            alignas (32) const std::array<double, 4> input{l, r, l, r};
+            const auto split = twoSections ? high2 (high1 (Q::load_aligned (input.data())))
+                                           : sign * high1 (Q::load_aligned (input.data()));
+            split.store_aligned (out.data());
+
+            // Lanes 0/1: the signal below the high crossover, split again at the low one.
+            alignas (32) const std::array<double, 4> below{out[0], out[1], out[0], out[1]};
+            alignas (16) const std::array<double, 2> above{out[2], out[3]};
+            allpass (D::load_aligned (above.data())).store_aligned (high.data());
+
+            const auto bands = twoSections ? low2 (low1 (Q::load_aligned (below.data())))
+                                           : sign * low1 (Q::load_aligned (below.data()));
+            bands.store_aligned (out.data());
+            lanes = {(float) out[0], (float) out[1], (float) out[2], (float) out[3],
+                     (float) high[0], (float) high[1], 0.0f, 0.0f};
+        }
+        else
+        {
+            alignas (32) const std::array<double, 4> input{l, r, l, r};
+            const auto bands = twoSections ? low2 (low1 (Q::load_aligned (input.data())))
+                                           : sign * low1 (Q::load_aligned (input.data()));
+            bands.store_aligned (out.data());
+            lanes = {(float) out[0], (float) out[1], (float) out[2], (float) out[3], 0.0f, 0.0f, 0.0f, 0.0f};
+        }
+    }
+}
+
+template <typename Q, typename D>
+void splitQuad (const LaneKernels::SplitJob& job, const float* left, const float* right, int numSamples,
+                BandFrame* frames) noexcept
+{
+    if (job.twoSections)
+        job.threeBands ? splitQuadWith<Q, D, true, true> (job, left, right, numSamples, frames)
+                       : splitQuadWith<Q, D, true, false> (job, left, right, numSamples, frames);
+    else
+        job.threeBands ? splitQuadWith<Q, D, false, true> (job, left, right, numSamples, frames)
+                       : splitQuadWith<Q, D, false, false> (job, left, right, numSamples, frames);
+}
+
 /** The settings of one group of F::size lanes. */
 template <typename F>
 struct LaneGroup
@@ -131,7 +259,7 @@ struct LaneGroup
     using Mask = typename F::batch_bool_type;
 
     F inputGain, attack, release;
-    F thresholdBottom, thresholdTop, ratioBottom, ratioTop;
+    F thresholdBottom, thresholdTop, slopeBottom, slopeTop;
     F outputOffsetDb, bandGainDb, linearGain, outputGain;
     Mask silenced, bypassed, reporting;
 
@@ -142,8 +270,8 @@ struct LaneGroup
         release = load (job.release, first);
         thresholdBottom = load (job.thresholdBottom, first);
         thresholdTop = load (job.thresholdTop, first);
-        ratioBottom = load (job.ratioBottom, first);
-        ratioTop = load (job.ratioTop, first);
+        slopeBottom = load (job.slopeBottom, first);
+        slopeTop = load (job.slopeTop, first);
         outputOffsetDb = load (job.outputOffsetDb, first);
         bandGainDb = load (job.bandGainDb, first);
         linearGain = load (job.linearGain, first);
@@ -185,8 +313,8 @@ struct LaneStep
 
         const auto below = s.thresholdBottom > level;
         const auto above = level > s.thresholdTop;
-        const auto target = xsimd::select (below, s.thresholdBottom + (level - s.thresholdBottom) / s.ratioBottom,
-                                           s.thresholdTop + (level - s.thresholdTop) / s.ratioTop);
+        const auto target = xsimd::select (below, s.thresholdBottom + (level - s.thresholdBottom) * s.slopeBottom,
+                                           s.thresholdTop + (level - s.thresholdTop) * s.slopeTop);
         const auto between = !(below || above);
 
         const auto gainDb = s.outputOffsetDb + s.bandGainDb + (target - level);

@@ -33,7 +33,8 @@ struct LaneKernels
     struct DynamicsJob
     {
         alignas (32) std::array<float, 8> inputGain, attack, release;
-        alignas (32) std::array<float, 8> thresholdBottom, thresholdTop, ratioBottom, ratioTop;
+        alignas (32) std::array<float, 8> thresholdBottom, thresholdTop;
+        alignas (32) std::array<float, 8> slopeBottom, slopeTop; // 1 / ratio
         alignas (32) std::array<float, 8> outputOffsetDb, bandGainDb, linearGain, outputGain;
         alignas (32) std::array<float, 8> silenced, bypassed;
         alignas (32) std::array<float, 8> envelope;

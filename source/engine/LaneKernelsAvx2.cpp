@@ -11,7 +11,7 @@ LaneKernels LaneKernels::avx2() noexcept
         return {};
 
     LaneKernels kernels;
-    kernels.split = &LaneKernelCode::split<xsimd::batch<double, xsimd::sse4_2>>;
+    kernels.split = &LaneKernelCode::splitQuad<xsimd::batch<double, xsimd::avx2>, xsimd::batch<double, xsimd::sse4_2>>;
     kernels.dynamics = &LaneKernelCode::dynamics<xsimd::batch<float, xsimd::fma3<xsimd::avx2>>>;
     kernels.name = "AVX2";
     return kernels;

@@ -98,7 +98,14 @@ juce::AudioBuffer<float> material (int channels, int samples, double rate)
                        });
 }
 
-juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, bool scalar, EngineLevels& levelsOut,
+enum class Path
+{
+    scalar,
+    baseline,
+    avx2
+};
+
+juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, Path path, EngineLevels& levelsOut,
                                  std::array<float, 6>& bandLevels)
 {
     constexpr double rate = 44100.0;
@@ -106,7 +113,8 @@ juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, bool 
     engine.setParameters (p);
     engine.prepare (rate, 512, channels);
     engine.setNoiseSeed (5);
-    engine.setScalarPath (scalar);
+    engine.setScalarPath (path == Path::scalar);
+    engine.setKernels (path == Path::avx2 ? LaneKernels::avx2() : LaneKernels::baseline());
 
     auto buffer = material (channels, 11025, rate);
 
@@ -133,15 +141,17 @@ juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, bool 
     return buffer;
 }
 
-class EngineLanes : public ::testing::TestWithParam<std::tuple<Mode, size_t>>
+class EngineLanes : public ::testing::TestWithParam<std::tuple<Mode, size_t, Path>>
 {
 };
 } // namespace
 
 TEST_P (EngineLanes, MatchTheScalarPathSampleBySample)
 {
-    const auto [mode, caseIndex] = GetParam();
+    const auto [mode, caseIndex, path] = GetParam();
     const auto& settings = settingsCases[caseIndex];
+    if (path == Path::avx2 && LaneKernels::avx2().split == nullptr)
+        GTEST_SKIP() << "this machine or build has no AVX2 loops";
 
     ParameterSnapshot p;
     p.oversampleMode = mode.oversampleMode;
@@ -150,8 +160,8 @@ TEST_P (EngineLanes, MatchTheScalarPathSampleBySample)
 
     EngineLevels scalarLevels, laneLevels;
     std::array<float, 6> scalarBands{}, laneBands{};
-    const auto reference = render (p, settings.channels, true, scalarLevels, scalarBands);
-    const auto lanes = render (p, settings.channels, false, laneLevels, laneBands);
+    const auto reference = render (p, settings.channels, Path::scalar, scalarLevels, scalarBands);
+    const auto lanes = render (p, settings.channels, path, laneLevels, laneBands);
 
     for (int c = 0; c < settings.channels; ++c)
     {
@@ -180,11 +190,13 @@ TEST_P (EngineLanes, MatchTheScalarPathSampleBySample)
 
 INSTANTIATE_TEST_SUITE_P (EveryModeAndSetting, EngineLanes,
                           ::testing::Combine (::testing::ValuesIn (modes),
-                                              ::testing::Range ((size_t) 0, std::size (settingsCases))),
+                                              ::testing::Range ((size_t) 0, std::size (settingsCases)),
+                                              ::testing::Values (Path::baseline, Path::avx2)),
                           [] (const auto& info)
                           {
                               const auto mode = std::get<0> (info.param);
-                              std::string name = std::string (mode.linearPhase ? "LinearPhase" : "Iir") +
+                              std::string name = std::string (std::get<2> (info.param) == Path::avx2 ? "Avx2_" : "Baseline_") +
+                                                 (mode.linearPhase ? "LinearPhase" : "Iir") +
                                                  std::to_string (mode.oversampleMode == 0 ? 1 : mode.oversampleMode == 1 ? 2 : 8) + "x_";
                               for (const char* c = settingsCases[std::get<1> (info.param)].name; *c != 0; ++c)
                                   if (std::isalnum ((unsigned char) *c))
