@@ -27,11 +27,13 @@ def main(path):
     worst = defaultdict(lambda: float("inf"))
     instances = 0.0
     order = []
+    repetitions = 1
 
     for run in data["benchmarks"]:
         if run.get("run_type") != "iteration":
             continue
         name, label = run["name"], run.get("label", "")
+        repetitions = max(repetitions, int(run.get("repetitions", 1)))
         if name.startswith("BM_EngineMode/"):
             if label not in order:
                 order.append(label)
@@ -52,7 +54,7 @@ def main(path):
               f"which keeps the core {100.0 / instances:.0f} % busy.")
         print()
     print(f"Measured on: {cpu_name()}, {data['context'].get('num_cpus', '?')} cores, "
-          f"{data['context'].get('date', '')[:10]}; best of {max(1, len(data['benchmarks']) and 3)} repetitions.")
+          f"{data['context'].get('date', '')[:10]}; best of {repetitions} runs.")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@
 #include <memory>
 
 /** The whole audio path of the plug-in: signal-following noise, oversampling, the
-    per-sample chain, the gain glides and the latency-aligned global bypass.
+    processing chain, the gain glides and the latency-aligned global bypass.
 
     prepare() allocates everything every setting can need: both oversamplers and a
     chain for each oversampling factor, with both kinds of crossover. After that,

@@ -17,8 +17,14 @@
 #include <array>
 #include <vector>
 
-/** The per-sample chain at one processing rate: input gain, pre distortion, the
-    band split with the three dynamics processors, post distortion, output gain.
+/** The chain at one processing rate: input gain, pre distortion, the band split
+    with the three dynamics processors, post distortion, output gain.
+
+    A block runs stage by stage: each channel through the input stage, then each
+    channel pair through the split and the dynamics with both channels and all three
+    bands as SIMD lanes (LaneKernels), then each channel through the output stage.
+    The per-sample path, which runs every sample through all stages one at a time,
+    remains as the reference the tests hold the lanes path to.
 
     The engine keeps one chain per oversampling factor, all prepared up front, so
     that switching the factor on the audio thread only selects another chain (and
