@@ -1,0 +1,98 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/HalfBandOversampler.h"
+
+#include <chrono>
+#include <memory>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr int numChannels = 2;
+
+std::unique_ptr<juce::dsp::Oversampling<float>> makeJuceOversampler (int numStages)
+{
+    auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) numChannels);
+    oversampler->clearOversamplingStages();
+    for (int i = 0; i < numStages; ++i)
+    {
+        const auto& s = HalfBandOversampler::stageSettings[(size_t) i];
+        oversampler->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, s.widthUp,
+                                           s.attenuationUp, s.widthDown, s.attenuationDown);
+    }
+    oversampler->initProcessing ((size_t) blockSize);
+    return oversampler;
+}
+
+/** One stereo host block of noise, restored before each round trip so that the
+    level never drifts. */
+struct HostBlock
+{
+    HostBlock()
+    {
+        juce::Random random (1);
+        for (int c = 0; c < numChannels; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                signal.setSample (c, n, random.nextFloat() - 0.5f);
+    }
+
+    template <typename Oversampler> void roundTrip (Oversampler& oversampler)
+    {
+        buffer.makeCopyOf (signal, true);
+        juce::dsp::AudioBlock<float> block (buffer);
+        benchmark::DoNotOptimize (oversampler.processSamplesUp (block).getChannelPointer (0));
+        oversampler.processSamplesDown (block);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    juce::AudioBuffer<float> signal{numChannels, blockSize}, buffer{numChannels, blockSize};
+};
+
+void setPerSample (benchmark::State& state)
+{
+    state.counters["ns_per_host_sample"] = benchmark::Counter (
+        1.0e-9 * (double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// processSamplesUp then processSamplesDown of a 512-sample stereo block, nothing between.
+void BM_OversamplerRoundTripJuce (benchmark::State& state)
+{
+    auto oversampler = makeJuceOversampler ((int) state.range (0));
+    HostBlock host;
+
+    for (auto _ : state)
+        host.roundTrip (*oversampler);
+
+    setPerSample (state);
+}
+
+// The same, with JUCE's timed again afterwards over as many blocks, for the ratio.
+void BM_OversamplerRoundTripHalfBand (benchmark::State& state)
+{
+    const auto numStages = (int) state.range (0);
+    HalfBandOversampler oversampler;
+    oversampler.prepare (numChannels, numStages, blockSize);
+    HostBlock host;
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (auto _ : state)
+        host.roundTrip (oversampler);
+    const std::chrono::duration<double, std::nano> ours = Clock::now() - start;
+
+    auto reference = makeJuceOversampler (numStages);
+    const auto referenceStart = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+        host.roundTrip (*reference);
+    const std::chrono::duration<double, std::nano> juces = Clock::now() - referenceStart;
+
+    setPerSample (state);
+    const auto hostSamples = (double) state.iterations() * blockSize;
+    state.counters["juce_ns_per_host_sample"] = juces.count() / hostSamples;
+    state.counters["juce_over_ours"] = juces.count() / ours.count();
+}
+} // namespace
+
+// 1 stage is the engine's 2x, 3 its 8x; 2 gives the share of the middle stage.
+BENCHMARK (BM_OversamplerRoundTripJuce)->ArgName ("stages")->DenseRange (1, 3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OversamplerRoundTripHalfBand)->ArgName ("stages")->DenseRange (1, 3)->Unit (benchmark::kMicrosecond);
