@@ -2,7 +2,7 @@
 
 #include "engine/HalfBandOversampler.h"
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -48,10 +48,14 @@ struct HostBlock
     juce::AudioBuffer<float> signal{numChannels, blockSize}, buffer{numChannels, blockSize};
 };
 
-void setPerSample (benchmark::State& state)
+/** Processor time per host sample of running body blocks times, in nanoseconds:
+    the ratio to JUCE's stays meaningful while other programs share the cores. */
+template <typename Body> double nanosecondsPerHostSample (benchmark::IterationCount blocks, Body&& body)
 {
-    state.counters["ns_per_host_sample"] = benchmark::Counter (
-        1.0e-9 * (double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto start = std::clock();
+    for (benchmark::IterationCount i = 0; i < blocks; ++i)
+        body();
+    return 1.0e9 * (double) (std::clock() - start) / CLOCKS_PER_SEC / ((double) blocks * blockSize);
 }
 
 // processSamplesUp then processSamplesDown of a 512-sample stereo block, nothing between.
@@ -63,33 +67,27 @@ void BM_OversamplerRoundTripJuce (benchmark::State& state)
     for (auto _ : state)
         host.roundTrip (*oversampler);
 
-    setPerSample (state);
+    state.counters["ns_per_host_sample"] =
+        nanosecondsPerHostSample (state.iterations(), [&] { host.roundTrip (*oversampler); });
 }
 
-// The same, with JUCE's timed again afterwards over as many blocks, for the ratio.
+// The same; then both again over as many blocks, each timed, for the ratio.
 void BM_OversamplerRoundTripHalfBand (benchmark::State& state)
 {
     const auto numStages = (int) state.range (0);
     HalfBandOversampler oversampler;
     oversampler.prepare (numChannels, numStages, blockSize);
+    auto reference = makeJuceOversampler (numStages);
     HostBlock host;
 
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
     for (auto _ : state)
         host.roundTrip (oversampler);
-    const std::chrono::duration<double, std::nano> ours = Clock::now() - start;
 
-    auto reference = makeJuceOversampler (numStages);
-    const auto referenceStart = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        host.roundTrip (*reference);
-    const std::chrono::duration<double, std::nano> juces = Clock::now() - referenceStart;
-
-    setPerSample (state);
-    const auto hostSamples = (double) state.iterations() * blockSize;
-    state.counters["juce_ns_per_host_sample"] = juces.count() / hostSamples;
-    state.counters["juce_over_ours"] = juces.count() / ours.count();
+    const auto ours = nanosecondsPerHostSample (state.iterations(), [&] { host.roundTrip (oversampler); });
+    const auto juces = nanosecondsPerHostSample (state.iterations(), [&] { host.roundTrip (*reference); });
+    state.counters["ns_per_host_sample"] = ours;
+    state.counters["juce_ns_per_host_sample"] = juces;
+    state.counters["juce_over_ours"] = juces / ours;
 }
 } // namespace
 
