@@ -3,6 +3,7 @@
 #include <xsimd/xsimd.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace
@@ -10,38 +11,38 @@ namespace
 // Four floats exist on every target (SSE2, NEON): four consecutive outputs of a channel.
 using Lanes = xsimd::make_sized_batch_t<float, 4>;
 constexpr int width = (int) Lanes::size;
+// Batches summed side by side: none waits for another's additions, and each tap is
+// broadcast once for all of them (8 measured faster than 4; 11 registers of 16).
+constexpr int batches = 8;
 
 /** y[i] = sum over p of (h[i + p] + h[i + span - p]) * taps[p], p = 0 .. half, for
     i in [0, count): the non-trivial phase of a half-band filter whose history
     starts at h. Every output adds its taps in the order of p, from 0, as JUCE does,
-    whether it is a SIMD lane or the scalar tail. Four batches at a time, so that
-    the additions of one do not wait for those of the others. The result goes to
-    finish (i, value), for a batch of four outputs and for single ones. */
+    whether it is a SIMD lane or the scalar tail, so the sums round as JUCE's. The
+    result goes to finish (i, value), for a batch of four outputs and for single ones. */
 template <typename Finish>
 void foldedHalfBand (const float* h, const float* taps, int half, int count, Finish&& finish) noexcept
 {
     const auto span = 2 * half + 1;
     int i = 0;
 
-    for (; i + 4 * width <= count; i += 4 * width)
+    for (; i + batches * width <= count; i += batches * width)
     {
-        Lanes a0 (0.0f), a1 (0.0f), a2 (0.0f), a3 (0.0f);
+        std::array<Lanes, batches> a;
+        a.fill (Lanes (0.0f));
 
         for (int p = 0; p <= half; ++p)
         {
             const Lanes tap (taps[p]);
             const auto* older = h + i + p;
             const auto* newer = h + i + span - p;
-            a0 += (Lanes::load_unaligned (older) + Lanes::load_unaligned (newer)) * tap;
-            a1 += (Lanes::load_unaligned (older + width) + Lanes::load_unaligned (newer + width)) * tap;
-            a2 += (Lanes::load_unaligned (older + 2 * width) + Lanes::load_unaligned (newer + 2 * width)) * tap;
-            a3 += (Lanes::load_unaligned (older + 3 * width) + Lanes::load_unaligned (newer + 3 * width)) * tap;
+            for (int j = 0; j < batches; ++j)
+                a[(size_t) j] +=
+                    (Lanes::load_unaligned (older + j * width) + Lanes::load_unaligned (newer + j * width)) * tap;
         }
 
-        finish (i, a0);
-        finish (i + width, a1);
-        finish (i + 2 * width, a2);
-        finish (i + 3 * width, a3);
+        for (int j = 0; j < batches; ++j)
+            finish (i + j * width, a[(size_t) j]);
     }
 
     for (; i + width <= count; i += width)
