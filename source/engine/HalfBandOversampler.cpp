@@ -226,6 +226,9 @@ void HalfBandOversampler::reset() noexcept
 juce::dsp::AudioBlock<float>
 HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept
 {
+    if (maxHostBlock == 0)
+        return {};
+
     jassert (input.getNumSamples() <= (size_t) maxHostBlock && input.getNumChannels() <= (size_t) numChannels);
     const auto channels = (int) std::min (input.getNumChannels(), (size_t) numChannels);
     auto count = (int) std::min (input.getNumSamples(), (size_t) maxHostBlock);
@@ -244,6 +247,9 @@ HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>&
 
 void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept
 {
+    if (maxHostBlock == 0)
+        return;
+
     jassert (output.getNumSamples() <= (size_t) maxHostBlock && output.getNumChannels() <= (size_t) numChannels);
     const auto channels = (int) std::min (output.getNumChannels(), (size_t) numChannels);
     const auto count = (int) std::min (output.getNumSamples(), (size_t) maxHostBlock);

@@ -44,18 +44,18 @@ public:
     /** In host samples; fractional as JUCE's, and computed the same way, so equal to it. */
     float getLatencyInSamples() const noexcept { return latency; }
 
-    int getOversamplingFactor() const noexcept { return 1 << numStages; }
+    size_t getOversamplingFactor() const noexcept { return (size_t) 1 << numStages; }
     int getNumStages() const noexcept { return numStages; }
     int getNumChannels() const noexcept { return numChannels; }
 
     /** Upsamples the input (at most the prepared channels and block size) and returns
         the oversampled block, factor times as long, which stays valid until the next
         call. Like JUCE's it has every prepared channel; any the input lacks are not
-        processed. */
+        processed. Before prepare(), an empty block. */
     juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept;
 
     /** Downsamples the block returned by the last processSamplesUp() into output, which
-        must have the host block's length. */
+        must have the host block's length. Before prepare(), leaves output alone. */
     void processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept;
 
 private:

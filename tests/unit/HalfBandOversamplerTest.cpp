@@ -193,7 +193,7 @@ TEST (HalfBandOversampler, LatencyAndFactorAreJuces)
         oversampler.prepare (2, stages, maxBlock);
 
         EXPECT_EQ (oversampler.getLatencyInSamples(), reference->getLatencyInSamples()) << stages << " stages";
-        EXPECT_EQ ((size_t) oversampler.getOversamplingFactor(), reference->getOversamplingFactor());
+        EXPECT_EQ (oversampler.getOversamplingFactor(), reference->getOversamplingFactor());
     }
 }
 
@@ -240,4 +240,18 @@ TEST (HalfBandOversampler, ProcessingAndResetDoNotAllocate)
 
         EXPECT_EQ (allocations.count(), 0u) << stages << " stages";
     }
+}
+
+TEST (HalfBandOversampler, BeforePrepareDoesNothing)
+{
+    HalfBandOversampler oversampler;
+    auto signal = makeSignal (Signal::sine, 2, 4);
+    auto original = signal;
+    juce::dsp::AudioBlock<float> host (signal);
+
+    EXPECT_EQ (oversampler.processSamplesUp (host).getNumSamples(), 0u);
+    oversampler.processSamplesDown (host);
+    oversampler.reset();
+
+    EXPECT_EQ (maxDifference (host, juce::dsp::AudioBlock<float> (original)), 0.0f);
 }
