@@ -37,24 +37,6 @@ bool allFinite (const float* samples, int numSamples) noexcept
     }
     return nonFinite == 0;
 }
-
-void setUpOversampler (juce::dsp::Oversampling<float>& oversampler, int numStages, int numChannels, int maxBlock)
-{
-    using Filter = juce::dsp::Oversampling<float>::FilterType;
-    struct Stage
-    {
-        float widthUp, attenuationUp, widthDown, attenuationDown;
-    };
-    constexpr Stage stages[] = {
-        {0.05f, -90.0f, 0.06f, -75.0f}, {0.1f, -80.0f, 0.12f, -65.0f}, {0.1f, -70.0f, 0.12f, -55.0f}};
-
-    oversampler.numChannels = (size_t) numChannels;
-    oversampler.clearOversamplingStages();
-    for (int i = 0; i < numStages; ++i)
-        oversampler.addOversamplingStage (Filter::filterHalfBandFIREquiripple, stages[i].widthUp,
-                                          stages[i].attenuationUp, stages[i].widthDown, stages[i].attenuationDown);
-    oversampler.initProcessing ((size_t) maxBlock);
-}
 } // namespace
 
 DovrelEngine::DovrelEngine() = default;
@@ -66,8 +48,8 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
     maximumBlockSize = std::max (1, maximumExpectedSamplesPerBlock);
     hostSampleRate = (float) sampleRate;
 
-    setUpOversampler (oversampler2x, 1, numChannels, maximumBlockSize);
-    setUpOversampler (oversampler8x, 3, numChannels, maximumBlockSize);
+    oversampler2x.prepare (numChannels, 1, maximumBlockSize);
+    oversampler8x.prepare (numChannels, 3, maximumBlockSize);
     latency2x = (int) oversampler2x.getLatencyInSamples();
     latency8x = (int) oversampler8x.getLatencyInSamples();
 

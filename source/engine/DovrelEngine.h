@@ -5,6 +5,7 @@
 #include "DelayedDryInput.h"
 #include "EngineLevels.h"
 #include "GainGlide.h"
+#include "HalfBandOversampler.h"
 #include "ParameterSnapshot.h"
 #include "ProcessingChain.h"
 #include "SignalFollowingNoise.h"
@@ -78,9 +79,9 @@ public:
     float getHostSampleRate() const noexcept { return hostSampleRate; }
     float getProcessingSampleRate() const noexcept { return activeChain().getSampleRate(); }
     int getOversamplingFactor() const noexcept { return oversamplingFactor; }
-    const juce::dsp::Oversampling<float>* getActiveOversampler() const noexcept { return activeOversampler; }
-    const juce::dsp::Oversampling<float>& getOversampler2x() const noexcept { return oversampler2x; }
-    const juce::dsp::Oversampling<float>& getOversampler8x() const noexcept { return oversampler8x; }
+    const HalfBandOversampler* getActiveOversampler() const noexcept { return activeOversampler; }
+    const HalfBandOversampler& getOversampler2x() const noexcept { return oversampler2x; }
+    const HalfBandOversampler& getOversampler8x() const noexcept { return oversampler8x; }
     const ProcessingChain& activeChain() const noexcept { return chains[(size_t) activeChainIndex]; }
     const DelayedDryInput& getDryInput() const noexcept { return dryInput; }
     int getMeterChannel() const noexcept { return meterChannel; }
@@ -97,9 +98,8 @@ private:
     EngineLevels levels;
     ParameterSnapshot snapshot;
 
-    juce::dsp::Oversampling<float> oversampler2x{1};
-    juce::dsp::Oversampling<float> oversampler8x{1};
-    juce::dsp::Oversampling<float>* activeOversampler = nullptr;
+    HalfBandOversampler oversampler2x, oversampler8x;
+    HalfBandOversampler* activeOversampler = nullptr;
     int oversamplingFactor = 1;
 
     /** At 1x, 2x and 8x. */
