@@ -25,6 +25,21 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
 {
     const auto numChannels = std::min (buffer.getNumChannels(), (int) followers.size());
 
+    // Without noise the followers only keep up with the signal. Two channels go
+    // through one loop, so that their two chains of dependent steps overlap.
+    if (!noiseActive && numChannels == 2)
+    {
+        auto &left = followers[0], &right = followers[1];
+        const auto* l = buffer.getReadPointer (0, start);
+        const auto* r = buffer.getReadPointer (1, start);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            left.advance (l[n]);
+            right.advance (r[n]);
+        }
+        return;
+    }
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto& follower = followers[(size_t) c];
