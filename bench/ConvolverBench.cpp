@@ -5,7 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -61,26 +61,37 @@ void convolverBlock (benchmark::State& state)
 {
     const auto taps = (int) state.range (0);
     auto convolver = makeConvolver (taps, 0);
-    auto buffer = noise (8 * taps, 1);
+    const auto input = noise (8 * taps, 1);
+    std::vector<float> output (input.size());
 
     for (auto _ : state)
     {
-        for (size_t start = 0; start < buffer.size(); start += 512)
-            convolver.process (buffer.data() + start, buffer.data() + start, 512);
+        for (size_t start = 0; start < input.size(); start += 512)
+            convolver.process (input.data() + start, output.data() + start, 512);
 
-        benchmark::DoNotOptimize (buffer.data());
+        benchmark::DoNotOptimize (output.data());
     }
 
-    perSampleCounter (state, buffer.size());
+    perSampleCounter (state, input.size());
+}
+
+// This thread's CPU time in microseconds: unlike the wall clock, it does not count
+// the time the thread spends preempted on a busy machine.
+double threadMicroseconds()
+{
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec * 1.0e6 + (double) now.tv_nsec * 1.0e-3;
 }
 
 // Times every call of one block size over many blocks: the mean, the 99th
-// percentile and the worst call, in microseconds. Bursts show as a worst call far
-// above the mean; preemption on a busy machine can add an odd outlier to the worst.
+// percentile and the worst call, in microseconds. A burst shows as a worst call far
+// above the mean.
 void timeEachCall (benchmark::State& state, OV::Convolver& convolver, int callSize)
 {
-    auto buffer = noise (std::max (64 * callSize, 1 << 17), 1);
-    const auto numCalls = buffer.size() / (size_t) callSize;
+    const auto input = noise (std::max (64 * callSize, 1 << 17), 1);
+    std::vector<float> output (input.size());
+    const auto numCalls = input.size() / (size_t) callSize;
     std::vector<double> durations;
     durations.reserve (numCalls * 64);
 
@@ -88,16 +99,16 @@ void timeEachCall (benchmark::State& state, OV::Convolver& convolver, int callSi
     {
         for (size_t call = 0; call < numCalls; ++call)
         {
-            auto* block = buffer.data() + call * (size_t) callSize;
-            const auto start = std::chrono::steady_clock::now();
-            convolver.process (block, block, callSize);
-            const auto end = std::chrono::steady_clock::now();
+            const auto offset = call * (size_t) callSize;
+            const auto start = threadMicroseconds();
+            convolver.process (input.data() + offset, output.data() + offset, callSize);
+            const auto duration = threadMicroseconds() - start;
 
             if (durations.size() < durations.capacity())
-                durations.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+                durations.push_back (duration);
         }
 
-        benchmark::DoNotOptimize (buffer.data());
+        benchmark::DoNotOptimize (output.data());
     }
 
     std::sort (durations.begin(), durations.end());

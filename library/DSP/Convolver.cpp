@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+// Past the transforms, this multiply-add is most of the work: where the compiler can,
+// it also builds an AVX2 and FMA version, which the loader picks on processors that
+// have them.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define OV_CONVOLVER_VECTOR_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+#define OV_CONVOLVER_VECTOR_CLONES
+#endif
+
 namespace OV
 {
 namespace
@@ -24,9 +33,11 @@ namespace
 
     // sum += response * input, bin by bin, on split complex spectra. Plain loops on
     // restrict pointers, which the compiler vectorises.
-    void multiplyAdd (float* __restrict sumReal, float* __restrict sumImag, const float* __restrict responseReal,
-                      const float* __restrict responseImag, const float* __restrict inputReal,
-                      const float* __restrict inputImag, int numBins) noexcept
+    OV_CONVOLVER_VECTOR_CLONES void multiplyAdd (float* __restrict sumReal, float* __restrict sumImag,
+                                                 const float* __restrict responseReal,
+                                                 const float* __restrict responseImag,
+                                                 const float* __restrict inputReal, const float* __restrict inputImag,
+                                                 int numBins) noexcept
     {
         for (int k = 0; k < numBins; ++k)
         {
@@ -36,7 +47,9 @@ namespace
     }
 } // namespace
 
-Convolver::Convolver (int fftSize) : Convolver (fftSize, defaultPartitionSize) {}
+Convolver::Convolver (int fftSize) : Convolver (fftSize, std::min (maxDefaultPartitionSize, std::max (1, fftSize / 4)))
+{
+}
 
 Convolver::Convolver (int fftSize, int requestedPartitionSize)
     : blockSize (std::max (1, fftSize / 2)),

@@ -36,9 +36,13 @@ namespace OV
 class Convolver
 {
 public:
-    /** The partition size used unless one is asked for; chosen by measurement
-        (bench/ConvolverBench.cpp). Smaller blocks use one partition. */
-    static constexpr int defaultPartitionSize = 512;
+    /** Unless asked for another, the partition size is blockSize / 2, at most this.
+        Chosen by measurement (bench/ConvolverBench.cpp): at 8192 taps, partitions
+        of 1024 cost a little more than half as much per sample as partitions of 512
+        once the FFTs are counted, and at 8x oversampling, where host blocks of 128
+        become calls of 1024, every call still does exactly one partition. Two
+        partitions at least halve the burst of the shortest responses. */
+    static constexpr int maxDefaultPartitionSize = 1024;
 
     /** fftSize: a power of two of at least 2. Responses of up to fftSize / 2 taps,
         output lag fftSize / 2. Allocates. */

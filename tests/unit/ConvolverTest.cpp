@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverBlocks,
 //==============================================================================
 struct PartitionCase
 {
-    int fftSize, requested, expected;
+    int fftSize, requested, expected; // requested 0: the default
 };
 
 class ConvolverPartition : public ::testing::TestWithParam<PartitionCase>
@@ -297,15 +297,18 @@ class ConvolverPartition : public ::testing::TestWithParam<PartitionCase>
 TEST_P (ConvolverPartition, DividesTheBlock)
 {
     const auto& param = GetParam();
-    OV::Convolver convolver (param.fftSize, param.requested);
+    auto convolver =
+        param.requested > 0 ? OV::Convolver (param.fftSize, param.requested) : OV::Convolver (param.fftSize);
     EXPECT_EQ (convolver.getPartitionSize(), param.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverPartition,
-                          ::testing::Values (PartitionCase{2, 512, 1}, PartitionCase{64, 512, 32},
-                                             PartitionCase{2048, 512, 512}, PartitionCase{2048, 64, 64},
-                                             PartitionCase{16384, 1024, 1024}, PartitionCase{96, 32, 16},
-                                             PartitionCase{64, 0, 1}));
+                          ::testing::Values (PartitionCase{2, 0, 1}, PartitionCase{16, 0, 4},
+                                             PartitionCase{2048, 0, 512}, PartitionCase{4096, 0, 1024},
+                                             PartitionCase{16384, 0, 1024}, PartitionCase{32768, 0, 1024},
+                                             PartitionCase{2, 512, 1}, PartitionCase{64, 512, 32},
+                                             PartitionCase{2048, 64, 64}, PartitionCase{16384, 2048, 2048},
+                                             PartitionCase{96, 32, 16}));
 
 //==============================================================================
 TEST (Convolver, IgnoresTapsBeyondBlockSize)
