@@ -9,11 +9,16 @@
 #include <random>
 #include <vector>
 
-// Before the partitioned rewrite, on this machine (one FFT of fftSize per block,
-// with JUCE's fallback FFT; ns per sample, per-sample calls):
-//   1024 taps 135, 2048 taps 143, 8192 taps 157.
-// Worst call at 8192 taps: 4.2 ms for a block of 4096, 4.2 ms for 1024, against
-// means of 0.64 ms and 0.16 ms: the whole FFT lands in one call in two or in eight.
+// Before the partitioned rewrite (one complex FFT of fftSize per block through
+// JUCE's fallback FFT), on the 2-core development machine, ns per sample:
+//   per-sample calls   1024 taps 184, 2048 taps 167, 8192 taps 164
+//   calls of 512       1024 taps 148, 2048 taps 158, 8192 taps 181
+// and at 8192 taps, per call size, mean / 99th percentile / worst in microseconds:
+//   128: 23 / 1390 / 1890     512: 97 / 1580 / 1680
+//   1024: 169 / 1640 / 2190   4096: 795 / 1990 / 2040
+// After, the same machine: per-sample calls 14, 14, 16; calls of 512 10.5, 10, 13;
+// at 8192 taps 128: 2.2 / 16 / 52, 512: 7.4 / 20 / 82, 1024: 15 / 28 / 50,
+// 4096: 60 / 89 / 176, the worst calls being mostly the machine's other load.
 
 namespace
 {

@@ -37,11 +37,11 @@ class Convolver
 {
 public:
     /** Unless asked for another, the partition size is blockSize / 2, at most this.
-        Chosen by measurement (bench/ConvolverBench.cpp): at 8192 taps, partitions
-        of 1024 cost a little more than half as much per sample as partitions of 512
-        once the FFTs are counted, and at 8x oversampling, where host blocks of 128
-        become calls of 1024, every call still does exactly one partition. Two
-        partitions at least halve the burst of the shortest responses. */
+        Chosen by measurement (bench/ConvolverBench.cpp): at 8192 taps, 1024 costs
+        a fifth less per sample than 512, and 2048 only a little less again while it
+        would put a whole partition's work into every other call of 1024, which is
+        what host blocks of 128 become at 8x oversampling. Two partitions at least,
+        so that short responses spread their work too. */
     static constexpr int maxDefaultPartitionSize = 1024;
 
     /** fftSize: a power of two of at least 2. Responses of up to fftSize / 2 taps,
@@ -74,8 +74,8 @@ public:
     void process (const float* input, float* output, int numSamples) noexcept;
 
     /** Replaces the response; taps beyond blockSize are ignored. See the class
-        comment for when it takes effect. Transforms every partition of the new
-        response, which is about the work of blockSize / P partition steps. */
+        comment for when it takes effect. Costs one forward FFT of 2 P points per
+        partition of the response. */
     void loadImpulseResponse (const float* taps, int numTaps) noexcept;
 
     /** The output lag, in samples, and the longest response. */
