@@ -104,7 +104,7 @@ void Convolver::loadImpulseResponse (const float* taps, int numTaps) noexcept
     const auto length = std::clamp (numTaps, 0, blockSize);
     const auto numBins = partitionSize + 1;
 
-    // Folds the inverse transform's 1 / (2 P) into the response; a power of two, so exact.
+    // Folds the inverse transform's 1 / (2 P) into the response: exact for P a power of two.
     const auto scale = 1.0f / (float) (2 * partitionSize);
 
     auto* time = loadTransform.timeData();
