@@ -7,6 +7,7 @@ packages=(
     build-essential cmake pkg-config git
     juce-modules-source lv2-dev
     libflac-dev libvorbis-dev libogg-dev
+    libfftw3-dev
     libgtest-dev libbenchmark-dev
     # Portable SIMD (header-only) for the engine's inner loops.
     libxsimd-dev
