@@ -408,29 +408,16 @@ void BandSplitter::splitLinearPhase (int channel, float x, float* bands) noexcep
 void BandSplitter::splitPair (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
                               int numSamples, BandFrame* frames) noexcept
 {
-    if (linearPhase || numBands == 1)
+    if (linearPhase)
     {
-        // Linear phase runs block convolutions per channel; one band is a copy.
-        std::array<float, 3> bands{};
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto* input = c == 0 ? left : right;
-            for (int n = 0; n < numSamples; ++n)
-            {
-                auto& lanes = frames[n].lanes;
-                if (input == nullptr)
-                {
-                    lanes[1] = lanes[3] = lanes[5] = 0.0f;
-                    continue;
-                }
-                splitSample (firstChannel + c, input[n], bands.data());
-                lanes[(size_t) BandFrame::laneOf (0, c)] = bands[0];
-                lanes[(size_t) BandFrame::laneOf (1, c)] = bands[1];
-                lanes[(size_t) BandFrame::laneOf (2, c)] = bands[2];
-                if (c == 0)
-                    lanes[6] = lanes[7] = 0.0f;
-            }
-        }
+        splitPairLinearPhase (firstChannel, left, right, numSamples, frames);
+        return;
+    }
+
+    if (numBands == 1)
+    {
+        for (int n = 0; n < numSamples; ++n)
+            frames[n].lanes = {left[n], right != nullptr ? right[n] : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         return;
     }
 
@@ -458,4 +445,73 @@ void BandSplitter::splitPairIIR (const LaneKernels& kernels, int firstChannel, c
     job.threeBands = numBands == 3;
 
     kernels.split (job, left, hasRight ? right : nullptr, numSamples, frames);
+}
+
+void BandSplitter::splitPairLinearPhase (int firstChannel, const float* left, const float* right, int numSamples,
+                                         BandFrame* frames) noexcept
+{
+    // The same steps as splitLinearPhase(), a run of samples at a time through the
+    // convolvers' block calls.
+    constexpr int run = 256;
+    std::array<float, run> delayed, low, high;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto* input = c == 0 ? left : right;
+        const auto channel = (size_t) (firstChannel + c);
+        const auto lowLane = (size_t) BandFrame::laneOf (0, c), midLane = (size_t) BandFrame::laneOf (1, c),
+                   highLane = (size_t) BandFrame::laneOf (2, c);
+
+        if (input == nullptr || channel >= delayLines.size())
+        {
+            for (int n = 0; n < numSamples; ++n)
+                frames[n].lanes[lowLane] = frames[n].lanes[midLane] = frames[n].lanes[highLane] = 0.0f;
+            continue;
+        }
+
+        auto& line = delayLines[channel];
+
+        for (int start = 0; start < numSamples; start += run)
+        {
+            const auto count = std::min (run, numSamples - start);
+            const auto* x = input + start;
+            auto* out = frames + start;
+
+            for (int n = 0; n < count; ++n)
+            {
+                delayed[(size_t) n] = line.read (line.writeIndex - delaySamples - 1);
+                line.write (x[n]);
+            }
+
+            if (numBands == 1)
+            {
+                for (int n = 0; n < count; ++n)
+                {
+                    out[n].lanes[lowLane] = x[n];
+                    out[n].lanes[midLane] = out[n].lanes[highLane] = 0.0f;
+                }
+                continue;
+            }
+
+            lowConvolvers[channel].process (x, low.data(), count);
+            if (numBands == 3)
+                highConvolvers[channel].process (x, high.data(), count);
+            else
+                std::fill (high.begin(), high.begin() + count, 0.0f);
+
+            // The mid band is whatever the other bands leave, so the bands always sum
+            // to the delayed input.
+            for (int n = 0; n < count; ++n)
+            {
+                const auto lowBand = low[(size_t) n], highBand = high[(size_t) n];
+                out[n].lanes[lowLane] = lowBand;
+                out[n].lanes[midLane] = numBands == 3 ? delayed[(size_t) n] - lowBand - highBand
+                                                      : delayed[(size_t) n] - lowBand;
+                out[n].lanes[highLane] = highBand;
+            }
+        }
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+        frames[n].lanes[6] = frames[n].lanes[7] = 0.0f;
 }

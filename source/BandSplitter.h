@@ -135,6 +135,8 @@ private:
     void designFIR (const BiquadCoefficients& section, IRContainers& ir, std::vector<OV::Convolver>& convolvers);
     void splitIIR (int channel, float x, float* bands) noexcept;
     void splitLinearPhase (int channel, float x, float* bands) noexcept;
+    void splitPairLinearPhase (int firstChannel, const float* left, const float* right, int numSamples,
+                               BandFrame* frames) noexcept;
     void splitPairIIR (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
                        int numSamples, BandFrame* frames) noexcept;
 };

@@ -10,10 +10,14 @@ namespace OV
 {
 namespace
 {
-    // Guards every FFTW call that is not an execute, for all instances.
+    // Guards every FFTW call that is not an execute, for all instances. Other code in
+    // the host's process (another plug-in) may plan with the same FFTW library without
+    // our lock: FFTW's own planner lock, switched on once, covers those calls too.
     std::mutex& plannerLock()
     {
         static std::mutex lock;
+        static std::once_flag threadSafePlanner;
+        std::call_once (threadSafePlanner, [] { fftwf_make_planner_thread_safe(); });
         return lock;
     }
 
