@@ -7,7 +7,10 @@ packages=(
     build-essential cmake pkg-config git
     juce-modules-source lv2-dev
     libflac-dev libvorbis-dev libogg-dev
+    libfftw3-dev
     libgtest-dev libbenchmark-dev
+    # Portable SIMD (header-only) for the engine's inner loops.
+    libxsimd-dev
     # The virtual display and its window manager; twm cannot start without the X core
     # fonts (its default fontset is in the 75 dpi set), and no fonts come with xvfb
     # when recommended packages are left out.

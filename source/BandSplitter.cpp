@@ -404,3 +404,114 @@ void BandSplitter::splitLinearPhase (int channel, float x, float* bands) noexcep
         bands[1] = delayed - bands[0];
     }
 }
+
+void BandSplitter::splitPair (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
+                              int numSamples, BandFrame* frames) noexcept
+{
+    if (linearPhase)
+    {
+        splitPairLinearPhase (firstChannel, left, right, numSamples, frames);
+        return;
+    }
+
+    if (numBands == 1)
+    {
+        for (int n = 0; n < numSamples; ++n)
+            frames[n].lanes = {left[n], right != nullptr ? right[n] : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        return;
+    }
+
+    splitPairIIR (kernels, firstChannel, left, right, numSamples, frames);
+}
+
+void BandSplitter::splitPairIIR (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
+                                 int numSamples, BandFrame* frames) noexcept
+{
+    // A missing right channel runs on a scratch state that is thrown away.
+    std::array<BiquadState, 9> scratch{};
+    const auto l = (size_t) firstChannel;
+    const auto r = (size_t) firstChannel + 1;
+    const auto hasRight = right != nullptr && (int) r < numChannels;
+
+    LaneKernels::SplitJob job;
+    const auto pairOf = [&] (std::vector<BiquadState>& perChannel, size_t slot)
+    { return std::array<BiquadState*, 2>{&perChannel[l], hasRight ? &perChannel[r] : &scratch[slot]}; };
+
+    job.states = {pairOf (lowLowpassStates[0], 0),  pairOf (lowLowpassStates[1], 1),  pairOf (lowHighpassStates[0], 2),
+                  pairOf (lowHighpassStates[1], 3), pairOf (highLowpassStates[0], 4), pairOf (highLowpassStates[1], 5),
+                  pairOf (highHighpassStates[0], 6), pairOf (highHighpassStates[1], 7), pairOf (lowAllpassStates, 8)};
+    job.coefficients = {&lowLowpass, &lowHighpass, &highLowpass, &highHighpass, &lowAllpass};
+    job.twoSections = slopeMode == 1;
+    job.threeBands = numBands == 3;
+
+    kernels.split (job, left, hasRight ? right : nullptr, numSamples, frames);
+}
+
+void BandSplitter::splitPairLinearPhase (int firstChannel, const float* left, const float* right, int numSamples,
+                                         BandFrame* frames) noexcept
+{
+    // The same steps as splitLinearPhase(), a run of samples at a time through the
+    // convolvers' block calls.
+    constexpr int run = 256;
+    std::array<float, run> delayed, low, high;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto* input = c == 0 ? left : right;
+        const auto channel = (size_t) (firstChannel + c);
+        const auto lowLane = (size_t) BandFrame::laneOf (0, c), midLane = (size_t) BandFrame::laneOf (1, c),
+                   highLane = (size_t) BandFrame::laneOf (2, c);
+
+        if (input == nullptr || channel >= delayLines.size())
+        {
+            for (int n = 0; n < numSamples; ++n)
+                frames[n].lanes[lowLane] = frames[n].lanes[midLane] = frames[n].lanes[highLane] = 0.0f;
+            continue;
+        }
+
+        auto& line = delayLines[channel];
+
+        for (int start = 0; start < numSamples; start += run)
+        {
+            const auto count = std::min (run, numSamples - start);
+            const auto* x = input + start;
+            auto* out = frames + start;
+
+            for (int n = 0; n < count; ++n)
+            {
+                delayed[(size_t) n] = line.read (line.writeIndex - delaySamples - 1);
+                line.write (x[n]);
+            }
+
+            if (numBands == 1)
+            {
+                for (int n = 0; n < count; ++n)
+                {
+                    out[n].lanes[lowLane] = x[n];
+                    out[n].lanes[midLane] = out[n].lanes[highLane] = 0.0f;
+                }
+                continue;
+            }
+
+            lowConvolvers[channel].process (x, low.data(), count);
+            if (numBands == 3)
+                highConvolvers[channel].process (x, high.data(), count);
+            else
+                std::fill (high.begin(), high.begin() + count, 0.0f);
+
+            // The mid band is whatever the other bands leave, so the bands always sum
+            // to the delayed input.
+            for (int n = 0; n < count; ++n)
+            {
+                const auto lowBand = low[(size_t) n], highBand = high[(size_t) n];
+                out[n].lanes[lowLane] = lowBand;
+                out[n].lanes[midLane] = numBands == 3 ? delayed[(size_t) n] - lowBand - highBand
+                                                      : delayed[(size_t) n] - lowBand;
+                out[n].lanes[highLane] = highBand;
+            }
+        }
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+        frames[n].lanes[6] = frames[n].lanes[7] = 0.0f;
+}

@@ -4,6 +4,8 @@
 
 #include "DSP/CircularBuffer.h"
 #include "DSP/Convolver.h"
+#include "engine/LaneKernels.h"
+#include "engine/LaneTypes.h"
 
 #include <array>
 #include <complex>
@@ -62,6 +64,13 @@ public:
     /** Filters one sample of one channel into bands[0..2] (low, mid, high). Bands
         that the current band count does not produce are set to 0. */
     void splitSample (int channel, float input, float* bands) noexcept;
+
+    /** Splits numSamples of the channels firstChannel and firstChannel + 1 into
+        frames, with the same result as splitSample() sample by sample (both
+        channels' filters run side by side as SIMD lanes). right is nullptr when
+        firstChannel is the last channel; its lanes then hold 0. */
+    void splitPair (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
+                    int numSamples, BandFrame* frames) noexcept;
 
     /** Fills a low-pass and a high-pass section for one crossover frequency, using
         sampleRate and slopeMode. */
@@ -126,4 +135,8 @@ private:
     void designFIR (const BiquadCoefficients& section, IRContainers& ir, std::vector<OV::Convolver>& convolvers);
     void splitIIR (int channel, float x, float* bands) noexcept;
     void splitLinearPhase (int channel, float x, float* bands) noexcept;
+    void splitPairLinearPhase (int firstChannel, const float* left, const float* right, int numSamples,
+                               BandFrame* frames) noexcept;
+    void splitPairIIR (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
+                       int numSamples, BandFrame* frames) noexcept;
 };

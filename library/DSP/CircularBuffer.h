@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -32,6 +33,19 @@ struct CircularBuffer
     {
         data[(std::size_t) writeIndex] = value;
         writeIndex = (writeIndex + 1) & mask;
+    }
+
+    /** Writes numValues values in order, as many write() calls would. */
+    void write (const SampleType* values, int numValues) noexcept
+    {
+        while (numValues > 0)
+        {
+            const auto run = std::min (numValues, size - writeIndex);
+            std::copy (values, values + run, data.begin() + writeIndex);
+            writeIndex = (writeIndex + run) & mask;
+            values += run;
+            numValues -= run;
+        }
     }
 
     SampleType read (int index) const noexcept { return data[(std::size_t) (index & mask)]; }

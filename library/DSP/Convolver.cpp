@@ -1,132 +1,182 @@
 #include "Convolver.h"
 
+#include <algorithm>
+
+// Past the transforms, this multiply-add is most of the work: where the compiler can,
+// it also builds an AVX2 and FMA version, which the loader picks on processors that
+// have them.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define OV_CONVOLVER_VECTOR_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+#define OV_CONVOLVER_VECTOR_CLONES
+#endif
+
 namespace OV
 {
 namespace
 {
-    int log2OfPowerOfTwo (int size)
+    int partitionFor (int blockSize, int requested)
     {
-        int order = 0;
-        while ((1 << order) < size)
-            ++order;
-        return order;
+        auto size = std::max (1, std::min (requested, blockSize));
+
+        while (blockSize % size != 0)
+            size /= 2;
+
+        return size;
+    }
+
+    // Whole SIMD registers of floats, so the multiply-add needs no remainder loop.
+    int paddedBins (int numBins)
+    {
+        return (numBins + 15) / 16 * 16;
+    }
+
+    // sum += response * input, bin by bin, on split complex spectra. Plain loops on
+    // restrict pointers, which the compiler vectorises.
+    OV_CONVOLVER_VECTOR_CLONES void multiplyAdd (float* __restrict sumReal, float* __restrict sumImag,
+                                                 const float* __restrict responseReal,
+                                                 const float* __restrict responseImag,
+                                                 const float* __restrict inputReal, const float* __restrict inputImag,
+                                                 int numBins) noexcept
+    {
+        for (int k = 0; k < numBins; ++k)
+        {
+            sumReal[k] += responseReal[k] * inputReal[k] - responseImag[k] * inputImag[k];
+            sumImag[k] += responseReal[k] * inputImag[k] + responseImag[k] * inputReal[k];
+        }
     }
 } // namespace
 
-Convolver::Convolver (int size)
-    : fft (std::make_unique<juce::dsp::FFT> (log2OfPowerOfTwo (size))),
-      fftSize (1 << log2OfPowerOfTwo (size)),
-      frameBuffer ((size_t) fftSize),
-      frameSpectrum ((size_t) fftSize),
-      resultBuffer ((size_t) fftSize),
-      inputRing ((size_t) fftSize, 0.0f),
-      outputRing ((size_t) fftSize, 0.0f),
-      ringSize (size),
-      irFft (std::make_unique<juce::dsp::FFT> (log2OfPowerOfTwo (size))),
-      irTimeDomain ((size_t) fftSize),
-      irSpectrum ((size_t) fftSize),
-      blockSize (size / 2),
-      irLength (size)
+Convolver::Convolver (int fftSize) : Convolver (fftSize, std::min (maxDefaultPartitionSize, std::max (1, fftSize / 4)))
+{
+}
+
+Convolver::Convolver (int fftSize, int requestedPartitionSize)
+    : blockSize (std::max (1, fftSize / 2)),
+      partitionSize (partitionFor (blockSize, requestedPartitionSize)),
+      numPartitions (blockSize / partitionSize),
+      binStride (paddedBins (partitionSize + 1)),
+      transform (2 * partitionSize),
+      loadTransform (2 * partitionSize),
+      responseReal ((size_t) (numPartitions * binStride), 0.0f),
+      responseImag ((size_t) (numPartitions * binStride), 0.0f),
+      sumReal ((size_t) (numPartitions * binStride), 0.0f),
+      sumImag ((size_t) (numPartitions * binStride), 0.0f),
+      inputReal ((size_t) binStride, 0.0f),
+      inputImag ((size_t) binStride, 0.0f),
+      history ((size_t) (numPartitions * partitionSize), 0.0f),
+      playing ((size_t) partitionSize, 0.0f),
+      overlap ((size_t) partitionSize, 0.0f)
 {
 }
 
 void Convolver::reset() noexcept
 {
-    std::fill (inputRing.begin(), inputRing.end(), 0.0f);
-    std::fill (outputRing.begin(), outputRing.end(), 0.0f);
-    inputWriteIndex = accumulateIndex = outputReadIndex = 0;
-    inputCount = 0;
-    blockPosition = 0;
+    std::fill (sumReal.begin(), sumReal.end(), 0.0f);
+    std::fill (sumImag.begin(), sumImag.end(), 0.0f);
+    std::fill (history.begin(), history.end(), 0.0f);
+    std::fill (playing.begin(), playing.end(), 0.0f);
+    std::fill (overlap.begin(), overlap.end(), 0.0f);
+    historySlot = sumSlot = position = 0;
 }
 
-float Convolver::process (float x) noexcept
+void Convolver::process (const float* input, float* output, int numSamples) noexcept
 {
-    if (blockPosition == blockSize)
+    for (int done = 0; done < numSamples;)
     {
-        // Pad the block just completed with zeros; in steady state the last zero
-        // completes a frame of one block of input followed by one block of silence.
-        bool frameCompleted = false;
+        if (position == partitionSize)
+            startPartition();
 
-        for (int i = 0; i < blockSize; ++i)
-            frameCompleted = pushInput (0.0f);
+        const auto count = std::min (numSamples - done, partitionSize - position);
 
-        if (frameCompleted)
-            convolveFrame ();
+        // Input first: with input == output, the output would overwrite it.
+        std::copy (input + done, input + done + count, history.data() + historySlot * partitionSize + position);
 
-        blockPosition = 0;
+        std::copy (playing.data() + position, playing.data() + position + count, output + done);
+
+        position += count;
+        done += count;
     }
-
-    ++blockPosition;
-
-    auto& slot = outputRing[(size_t) outputReadIndex];
-    const auto y = slot;
-    slot = 0.0f;
-
-    if (++outputReadIndex == ringSize)
-        outputReadIndex = 0;
-
-    pushInput (x);
-    return y;
 }
 
 void Convolver::loadImpulseResponse (const float* taps, int numTaps) noexcept
 {
-    std::fill (irTimeDomain.begin (), irTimeDomain.end (), std::complex<float>{});
+    const auto length = std::clamp (numTaps, 0, blockSize);
+    const auto numBins = partitionSize + 1;
 
-    for (int i = 0; i < std::min (numTaps, blockSize); ++i)
-        irTimeDomain[(size_t) i] = {taps[i], 0.0f};
+    // Folds the inverse transform's 1 / (2 P) into the response: exact for P a power of two.
+    const auto scale = 1.0f / (float) (2 * partitionSize);
 
-    irFft->perform (irTimeDomain.data (), irSpectrum.data (), false);
+    auto* time = loadTransform.timeData();
+    const auto* bins = loadTransform.spectrum();
+
+    for (int p = 0; p < numPartitions; ++p)
+    {
+        const auto first = p * partitionSize;
+        const auto count = std::clamp (length - first, 0, partitionSize);
+
+        std::copy (taps + first, taps + first + count, time);
+        std::fill (time + count, time + 2 * partitionSize, 0.0f);
+        loadTransform.forward();
+
+        auto* real = responseReal.data() + p * binStride;
+        auto* imag = responseImag.data() + p * binStride;
+
+        for (int k = 0; k < numBins; ++k)
+        {
+            real[k] = bins[k].real() * scale;
+            imag[k] = bins[k].imag() * scale;
+        }
+    }
 }
 
-bool Convolver::pushInput (float value) noexcept
+void Convolver::startPartition() noexcept
 {
-    inputRing[(size_t) inputWriteIndex] = value;
+    const auto numBins = partitionSize + 1;
 
-    if (++inputWriteIndex == ringSize)
-        inputWriteIndex = 0;
+    // The oldest input partition, whose output begins now, is about to be overwritten
+    // by the partition starting now.
+    historySlot = historySlot + 1 == numPartitions ? 0 : historySlot + 1;
 
-    if (++inputCount < ringSize)
-        return false;
+    auto* time = transform.timeData();
+    const auto* oldest = history.data() + historySlot * partitionSize;
+    std::copy (oldest, oldest + partitionSize, time);
+    std::fill (time + partitionSize, time + 2 * partitionSize, 0.0f);
+    transform.forward();
 
-    transformFrame ();
-    return true;
-}
-
-void Convolver::transformFrame () noexcept
-{
-    for (int i = 0; i < ringSize; ++i)
-        frameBuffer[(size_t) i] = {inputRing[(size_t) i], 0.0f};
-
-    fft->perform (frameBuffer.data (), frameSpectrum.data (), false);
-    inputCount = 0;
-}
-
-void Convolver::convolveFrame () noexcept
-{
-    const auto numBins = std::min (irLength, fftSize);
+    auto* bins = transform.spectrum();
 
     for (int k = 0; k < numBins; ++k)
     {
-        const auto a = frameSpectrum[(size_t) k];
-        const auto b = irSpectrum[(size_t) k];
-        frameSpectrum[(size_t) k] = {a.real () * b.real () - a.imag () * b.imag (),
-                                     a.real () * b.imag () + a.imag () * b.real ()};
+        inputReal[(size_t) k] = bins[k].real();
+        inputImag[(size_t) k] = bins[k].imag();
     }
 
-    fft->perform (frameSpectrum.data (), resultBuffer.data (), true);
+    // Response partition p reaches the output p partitions from now.
+    for (int p = 0, slot = sumSlot; p < numPartitions; ++p, slot = slot + 1 == numPartitions ? 0 : slot + 1)
+        multiplyAdd (sumReal.data() + slot * binStride, sumImag.data() + slot * binStride,
+                     responseReal.data() + p * binStride, responseImag.data() + p * binStride, inputReal.data(),
+                     inputImag.data(), binStride);
 
-    // The result overlaps the tail of the previous frame, which is still in the ring.
-    accumulateIndex = outputReadIndex;
+    // That completes the sum due now. Back in time, its first half plays now, over
+    // what the previous sum left; its second half waits for the next partition.
+    auto* real = sumReal.data() + sumSlot * binStride;
+    auto* imag = sumImag.data() + sumSlot * binStride;
 
-    auto position = accumulateIndex;
+    for (int k = 0; k < numBins; ++k)
+        bins[k] = {real[k], imag[k]};
 
-    for (int j = 0; j < fftSize; ++j)
+    std::fill (real, real + binStride, 0.0f);
+    std::fill (imag, imag + binStride, 0.0f);
+    transform.inverse();
+
+    for (int i = 0; i < partitionSize; ++i)
     {
-        outputRing[(size_t) position] += resultBuffer[(size_t) j].real ();
-
-        if (++position == ringSize)
-            position = 0;
+        playing[(size_t) i] = time[i] + overlap[(size_t) i];
+        overlap[(size_t) i] = time[partitionSize + i];
     }
+
+    sumSlot = sumSlot + 1 == numPartitions ? 0 : sumSlot + 1;
+    position = 0;
 }
 } // namespace OV

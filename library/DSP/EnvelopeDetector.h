@@ -33,8 +33,10 @@ struct EnvelopeDetector
         A time of 0 (or less) gives 0: the follower jumps straight to its input. */
     static float coefficientFor (float timeMs, float rate) noexcept;
 
-    /** Feeds one sample and returns the current level (linear, or dB if outputDecibels). */
-    inline float processSample (float input) noexcept
+    /** Feeds one sample and returns the new envelope: the smoothed absolute value,
+        or the smoothed square for RMS. Cheaper than processSample() where only the
+        final level of a run of samples is needed (see currentLevel()). */
+    inline float advance (float input) noexcept
     {
         const auto value = rms ? input * input : std::abs (input);
         const auto coefficient = value > envelope ? attackCoefficient : releaseCoefficient;
@@ -46,13 +48,25 @@ struct EnvelopeDetector
             next = 0.0f;
 
         envelope = next;
+        return next;
+    }
 
-        const auto level = rms ? std::sqrt (next) : next;
+    /** The level the last sample left (linear, or dB if outputDecibels). */
+    inline float currentLevel() const noexcept
+    {
+        const auto level = rms ? std::sqrt (envelope) : envelope;
 
         if (!outputDecibels)
             return level;
 
         return level <= linearFloor ? floorDecibels : 20.0f * std::log10 (level);
+    }
+
+    /** Feeds one sample and returns the current level (linear, or dB if outputDecibels). */
+    inline float processSample (float input) noexcept
+    {
+        advance (input);
+        return currentLevel();
     }
 };
 } // namespace OV

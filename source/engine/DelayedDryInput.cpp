@@ -19,10 +19,7 @@ void DelayedDryInput::write (const juce::AudioBuffer<float>& buffer, int start, 
 
     for (int c = 0; c < numChannels; ++c)
     {
-        auto& line = lines[(size_t) c];
-        const auto* samples = buffer.getReadPointer (c, start);
-        for (int n = 0; n < numSamples; ++n)
-            line.write (samples[n]);
+        lines[(size_t) c].write (buffer.getReadPointer (c, start), numSamples);
     }
 }
 

@@ -19,22 +19,23 @@ bool isFinite (float x) noexcept
     return (bits & 0x7f800000u) != 0x7f800000u;
 }
 
-void setUpOversampler (juce::dsp::Oversampling<float>& oversampler, int numStages, int numChannels, int maxBlock)
+// Branch-free, so that the compiler runs both loops as SIMD.
+void replaceNonFinite (float* samples, int numSamples) noexcept
 {
-    using Filter = juce::dsp::Oversampling<float>::FilterType;
-    struct Stage
-    {
-        float widthUp, attenuationUp, widthDown, attenuationDown;
-    };
-    constexpr Stage stages[] = {
-        {0.05f, -90.0f, 0.06f, -75.0f}, {0.1f, -80.0f, 0.12f, -65.0f}, {0.1f, -70.0f, 0.12f, -55.0f}};
+    for (int n = 0; n < numSamples; ++n)
+        samples[n] = isFinite (samples[n]) ? samples[n] : 0.0f;
+}
 
-    oversampler.numChannels = (size_t) numChannels;
-    oversampler.clearOversamplingStages();
-    for (int i = 0; i < numStages; ++i)
-        oversampler.addOversamplingStage (Filter::filterHalfBandFIREquiripple, stages[i].widthUp,
-                                          stages[i].attenuationUp, stages[i].widthDown, stages[i].attenuationDown);
-    oversampler.initProcessing ((size_t) maxBlock);
+bool allFinite (const float* samples, int numSamples) noexcept
+{
+    std::uint32_t nonFinite = 0;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + n, sizeof bits);
+        nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return nonFinite == 0;
 }
 } // namespace
 
@@ -47,8 +48,8 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
     maximumBlockSize = std::max (1, maximumExpectedSamplesPerBlock);
     hostSampleRate = (float) sampleRate;
 
-    setUpOversampler (oversampler2x, 1, numChannels, maximumBlockSize);
-    setUpOversampler (oversampler8x, 3, numChannels, maximumBlockSize);
+    oversampler2x.prepare (numChannels, 1, maximumBlockSize);
+    oversampler8x.prepare (numChannels, 3, maximumBlockSize);
     latency2x = (int) oversampler2x.getLatencyInSamples();
     latency8x = (int) oversampler8x.getLatencyInSamples();
 
@@ -176,12 +177,7 @@ void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, in
     // it can never poison a filter, a detector or the noise follower.
     if (!buffer.hasBeenCleared())
         for (int c = 0; c < bufferChannels; ++c)
-        {
-            auto* samples = buffer.getWritePointer (c, start);
-            for (int n = 0; n < numSamples; ++n)
-                if (!isFinite (samples[n]))
-                    samples[n] = 0.0f;
-        }
+            replaceNonFinite (buffer.getWritePointer (c, start), numSamples);
 
     for (int c = 0; c < bufferChannels; ++c)
         if (!buffer.hasBeenCleared() && buffer.getMagnitude (c, start, numSamples) > 0.0f)
@@ -219,12 +215,8 @@ void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, in
         dryInput.substitute (buffer, start, numSamples, latencyFor (snapshot));
 
     for (int c = 0; c < bufferChannels; ++c)
-    {
-        const auto* samples = buffer.getReadPointer (c, start);
-        for (int n = 0; n < numSamples; ++n)
-            if (!isFinite (samples[n]))
-                return resetAfterFault (buffer, start, numSamples);
-    }
+        if (!allFinite (buffer.getReadPointer (c, start), numSamples))
+            return resetAfterFault (buffer, start, numSamples);
 }
 
 // Finite input can still overflow somewhere (a huge sample through +32 dB of gain

@@ -5,6 +5,7 @@
 #include "DelayedDryInput.h"
 #include "EngineLevels.h"
 #include "GainGlide.h"
+#include "HalfBandOversampler.h"
 #include "ParameterSnapshot.h"
 #include "ProcessingChain.h"
 #include "SignalFollowingNoise.h"
@@ -13,7 +14,7 @@
 #include <memory>
 
 /** The whole audio path of the plug-in: signal-following noise, oversampling, the
-    per-sample chain, the gain glides and the latency-aligned global bypass.
+    processing chain, the gain glides and the latency-aligned global bypass.
 
     prepare() allocates everything every setting can need: both oversamplers and a
     chain for each oversampling factor, with both kinds of crossover. After that,
@@ -57,15 +58,30 @@ public:
 
     EngineLevels& getLevels() noexcept { return levels; }
 
+    /** Runs the chains sample by sample through the per-sample units instead of
+        with SIMD lanes: the reference the tests hold the fast path against. */
+    void setScalarPath (bool useScalarPath) noexcept
+    {
+        for (auto& chain : chains)
+            chain.setScalarPath (useScalarPath);
+    }
+
+    /** The SIMD loops of the lanes path; the best this machine has unless set. */
+    void setKernels (const LaneKernels& kernels) noexcept
+    {
+        for (auto& chain : chains)
+            chain.setKernels (kernels);
+    }
+
     bool isPrepared() const noexcept { return prepared; }
     int getNumChannels() const noexcept { return numChannels; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
     float getHostSampleRate() const noexcept { return hostSampleRate; }
     float getProcessingSampleRate() const noexcept { return activeChain().getSampleRate(); }
     int getOversamplingFactor() const noexcept { return oversamplingFactor; }
-    const juce::dsp::Oversampling<float>* getActiveOversampler() const noexcept { return activeOversampler; }
-    const juce::dsp::Oversampling<float>& getOversampler2x() const noexcept { return oversampler2x; }
-    const juce::dsp::Oversampling<float>& getOversampler8x() const noexcept { return oversampler8x; }
+    const HalfBandOversampler* getActiveOversampler() const noexcept { return activeOversampler; }
+    const HalfBandOversampler& getOversampler2x() const noexcept { return oversampler2x; }
+    const HalfBandOversampler& getOversampler8x() const noexcept { return oversampler8x; }
     const ProcessingChain& activeChain() const noexcept { return chains[(size_t) activeChainIndex]; }
     const DelayedDryInput& getDryInput() const noexcept { return dryInput; }
     int getMeterChannel() const noexcept { return meterChannel; }
@@ -82,9 +98,8 @@ private:
     EngineLevels levels;
     ParameterSnapshot snapshot;
 
-    juce::dsp::Oversampling<float> oversampler2x{1};
-    juce::dsp::Oversampling<float> oversampler8x{1};
-    juce::dsp::Oversampling<float>* activeOversampler = nullptr;
+    HalfBandOversampler oversampler2x, oversampler8x;
+    HalfBandOversampler* activeOversampler = nullptr;
     int oversamplingFactor = 1;
 
     /** At 1x, 2x and 8x. */

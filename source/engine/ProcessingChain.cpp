@@ -141,6 +141,16 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
 
 void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept
 {
+    // A block that starts or stops the band split stops it one sample in, as the
+    // per-sample path does: such a block, rare, runs through that path.
+    if (scalarPath || bandsSkipped != allBandsBypassed)
+        processScalar (block, ramps, meterChannel);
+    else
+        processLanes (block, ramps, meterChannel);
+}
+
+void ProcessingChain::processScalar (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept
+{
     const auto numChannels = std::min ((int) block.getNumChannels(), (int) bandSamples.size());
     const auto numSamples = (int) block.getNumSamples();
 
@@ -152,6 +162,111 @@ void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& 
         for (int n = 0; n < numSamples; ++n)
             samples[n] = processSample (samples[n], c, n, ramps, metered);
     }
+}
+
+void ProcessingChain::processLanes (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept
+{
+    const auto numChannels = std::min ((int) block.getNumChannels(), (int) bandSamples.size());
+    const auto numSamples = (int) block.getNumSamples();
+
+    for (int c = 0; c < numChannels; ++c)
+        processStageIn (block.getChannelPointer ((size_t) c), numSamples, ramps, c == meterChannel);
+
+    if (!bandsSkipped)
+        for (int c = 0; c < numChannels; c += 2)
+        {
+            auto* left = block.getChannelPointer ((size_t) c);
+            auto* right = c + 1 < numChannels ? block.getChannelPointer ((size_t) c + 1) : nullptr;
+
+            for (int start = 0; start < numSamples; start += framesPerPiece)
+                processPairBands (c, left, right, start, std::min (framesPerPiece, numSamples - start), ramps);
+        }
+
+    for (int c = 0; c < numChannels; ++c)
+        processStageOut (block.getChannelPointer ((size_t) c), numSamples, ramps, c == meterChannel);
+}
+
+void ProcessingChain::processStageIn (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+        samples[n] *= ramps.inputGain[n];
+
+    if (metered)
+    {
+        // The editor reads the latest swing: published once per block.
+        for (int n = 0; n < numSamples; ++n)
+        {
+            preNegativeDetector.advance (juce::jlimit (-1.0f, 0.0f, samples[n]));
+            prePositiveDetector.advance (juce::jlimit (0.0f, 1.0f, samples[n]));
+        }
+        if (numSamples > 0)
+        {
+            levels.preLevelNegative.store (-preNegativeDetector.currentLevel(), std::memory_order_relaxed);
+            levels.preLevelPositive.store (prePositiveDetector.currentLevel(), std::memory_order_relaxed);
+        }
+    }
+
+    if (preDistortionActive)
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = preDistortion.processSample (samples[n], ramps.mix[n], ramps.preGain[n]);
+}
+
+void ProcessingChain::processPairBands (int firstChannel, float* left, float* right, int start, int numSamples,
+                                        const Ramps& ramps) noexcept
+{
+    splitter.splitPair (kernels, firstChannel, left + start, right != nullptr ? right + start : nullptr, numSamples,
+                        frames.data());
+
+    const auto peaks = DynamicsLanes::process (
+        kernels, {&lowDynamics, &midDynamics, &highDynamics}, firstChannel, frames.data(), numSamples, ramps.mix + start,
+        {ramps.bandGain[0] + start, ramps.bandGain[1] + start, ramps.bandGain[2] + start});
+
+    EngineLevels::Band* bandLevels[] = {&levels.low, &levels.mid, &levels.high};
+    for (size_t b = 0; b < 3; ++b)
+    {
+        EngineLevels::raisePeak (bandLevels[b]->inputLevel, peaks.input[b]);
+        EngineLevels::raisePeak (bandLevels[b]->outputLevel, peaks.output[b]);
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* samples = c == 0 ? left + start : (right != nullptr ? right + start : nullptr);
+        if (samples == nullptr)
+            continue;
+
+        const auto low = (size_t) BandFrame::laneOf (0, c), mid = (size_t) BandFrame::laneOf (1, c),
+                   high = (size_t) BandFrame::laneOf (2, c);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto& lanes = frames[(size_t) n].lanes;
+            samples[n] = lanes[low] + lanes[mid] + lanes[high];
+        }
+    }
+}
+
+void ProcessingChain::processStageOut (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept
+{
+    if (metered)
+    {
+        // The editor reads the latest swing: published once per block.
+        for (int n = 0; n < numSamples; ++n)
+        {
+            postNegativeDetector.advance (juce::jlimit (-1.0f, 0.0f, samples[n]));
+            postPositiveDetector.advance (juce::jlimit (0.0f, 1.0f, samples[n]));
+        }
+        if (numSamples > 0)
+        {
+            levels.postLevelNegative.store (-postNegativeDetector.currentLevel(), std::memory_order_relaxed);
+            levels.postLevelPositive.store (postPositiveDetector.currentLevel(), std::memory_order_relaxed);
+        }
+    }
+
+    if (postDistortionActive)
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = postDistortion.processSample (samples[n], ramps.mix[n], ramps.postGain[n]);
+
+    for (int n = 0; n < numSamples; ++n)
+        samples[n] *= ramps.outputGain[n];
 }
 
 float ProcessingChain::processSample (float sample, int channel, int n, const Ramps& ramps, bool metered) noexcept

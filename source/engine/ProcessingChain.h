@@ -6,16 +6,25 @@
 #include "BandSplitter.h"
 #include "DistortionSettings.h"
 #include "DistortionStage.h"
-#include "DynamicsProcessor.h"
 #include "DSP/EnvelopeDetector.h"
+#include "DynamicsLanes.h"
+#include "DynamicsProcessor.h"
 #include "EngineLevels.h"
+#include "LaneKernels.h"
+#include "LaneTypes.h"
 #include "ParameterSnapshot.h"
 
 #include <array>
 #include <vector>
 
-/** The per-sample chain at one processing rate: input gain, pre distortion, the
-    band split with the three dynamics processors, post distortion, output gain.
+/** The chain at one processing rate: input gain, pre distortion, the band split
+    with the three dynamics processors, post distortion, output gain.
+
+    A block runs stage by stage: each channel through the input stage, then each
+    channel pair through the split and the dynamics with both channels and all three
+    bands as SIMD lanes (LaneKernels), then each channel through the output stage.
+    The per-sample path, which runs every sample through all stages one at a time,
+    remains as the reference the tests hold the lanes path to.
 
     The engine keeps one chain per oversampling factor, all prepared up front, so
     that switching the factor on the audio thread only selects another chain (and
@@ -53,11 +62,25 @@ public:
         values as the block has samples. */
     void process (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept;
 
+    /** Runs every sample through the per-sample units one at a time instead of
+        block by block with the channel pair as SIMD lanes. The result is the same
+        up to rounding; the tests compare the two. */
+    void setScalarPath (bool useScalarPath) noexcept { scalarPath = useScalarPath; }
+
+    /** The SIMD loops the lanes path runs (the best this machine has by default). */
+    void setKernels (const LaneKernels& kernelsToUse) noexcept { kernels = kernelsToUse; }
+
     float getSampleRate() const noexcept { return sampleRate; }
     int getNumChannels() const noexcept { return (int) bandSamples.size(); }
     const BandSplitter& getSplitter() const noexcept { return splitter; }
 
 private:
+    void processScalar (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept;
+    void processLanes (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept;
+    void processPairBands (int firstChannel, float* left, float* right, int start, int numSamples,
+                           const Ramps& ramps) noexcept;
+    void processStageIn (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept;
+    void processStageOut (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept;
     float processSample (float x, int channel, int n, const Ramps& ramps, bool metered) noexcept;
 
     /** Each band's dynamics processor with its fixed tuning, low to high. */
@@ -76,6 +99,12 @@ private:
     bool preDistortionActive = false, postDistortionActive = false;
 
     OV::EnvelopeDetector preNegativeDetector, prePositiveDetector, postNegativeDetector, postPositiveDetector;
+
+    // The band frames of one piece of a block; blocks run in pieces of this size.
+    static constexpr int framesPerPiece = 256;
+    std::array<BandFrame, framesPerPiece> frames;
+    bool scalarPath = false;
+    LaneKernels kernels = LaneKernels::best();
 
     float speedFactor = DynamicsProcessor::initialSpeedFactor;
     bool allBandsBypassed = false, bandsSkipped = false;

@@ -25,10 +25,33 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
 {
     const auto numChannels = std::min (buffer.getNumChannels(), (int) followers.size());
 
+    // Without noise the followers only keep up with the signal. Two channels go
+    // through one loop, so that their two chains of dependent steps overlap.
+    if (!noiseActive && numChannels == 2)
+    {
+        auto &left = followers[0], &right = followers[1];
+        const auto* l = buffer.getReadPointer (0, start);
+        const auto* r = buffer.getReadPointer (1, start);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            left.advance (l[n]);
+            right.advance (r[n]);
+        }
+        return;
+    }
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto& follower = followers[(size_t) c];
         auto* samples = buffer.getWritePointer (c, start);
+
+        // Without noise the follower only has to keep up with the signal: no level in dB.
+        if (!noiseActive)
+        {
+            for (int n = 0; n < numSamples; ++n)
+                follower.advance (samples[n]);
+            continue;
+        }
 
         for (int n = 0; n < numSamples; ++n)
         {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,6 +31,44 @@ float peakOf (const std::vector<double>& v)
     return (float) peak;
 }
 
+std::vector<float> processEach (OV::Convolver& convolver, const std::vector<float>& input)
+{
+    std::vector<float> output (input.size());
+    for (size_t n = 0; n < input.size(); ++n)
+        output[n] = convolver.process (input[n]);
+    return output;
+}
+
+/** The input convolved in double precision with taps[0 ... numTaps - 1], delayed by
+    lag samples. */
+std::vector<double> directConvolution (const std::vector<float>& input, const float* taps, int numTaps, int lag)
+{
+    std::vector<double> out (input.size(), 0.0);
+
+    for (size_t n = (size_t) lag; n < out.size(); ++n)
+    {
+        const auto newest = n - (size_t) lag;
+        const auto count = std::min ((size_t) numTaps, newest + 1);
+        double sum = 0.0;
+
+        for (size_t k = 0; k < count; ++k)
+            sum += (double) taps[k] * (double) input[newest - k];
+
+        out[n] = sum;
+    }
+
+    return out;
+}
+
+void expectNear (const std::vector<float>& output, const std::vector<double>& expected)
+{
+    ASSERT_EQ (output.size(), expected.size());
+    const auto tolerance = 1.0e-6f * peakOf (expected);
+
+    for (size_t n = 0; n < output.size(); ++n)
+        ASSERT_NEAR (output[n], expected[n], tolerance) << "output " << n;
+}
+
 //==============================================================================
 struct ImpulseCase
 {
@@ -41,12 +81,12 @@ class ConvolverImpulse : public ::testing::TestWithParam<ImpulseCase>
 
 TEST_P (ConvolverImpulse, ReturnsTheTapsOneBlockLate)
 {
-    const auto fftSize = GetParam ().fftSize;
+    const auto fftSize = GetParam().fftSize;
     const auto blockSize = fftSize / 2;
     const auto taps = randomSignal (blockSize, 7);
 
     OV::Convolver convolver (fftSize);
-    convolver.loadImpulseResponse (taps.data (), blockSize);
+    convolver.loadImpulseResponse (taps.data(), blockSize);
 
     for (int n = 0; n < 4 * blockSize; ++n)
     {
@@ -62,38 +102,83 @@ INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverImpulse,
                           [] (const auto& testInfo) { return "fft" + std::to_string (testInfo.param.fftSize); });
 
 //==============================================================================
+/** Random input through random taps against a double-precision direct convolution
+    delayed by exactly one block. partitionSize 0 keeps the default. */
+struct DirectCase
+{
+    const char* name;
+    int fftSize;
+    int numTaps;
+    int partitionSize;
+};
+
+class ConvolverDirect : public ::testing::TestWithParam<DirectCase>
+{
+};
+
+TEST_P (ConvolverDirect, EqualsDirectConvolutionDelayedByOneBlock)
+{
+    const auto& param = GetParam();
+    const auto blockSize = param.fftSize / 2;
+    const auto length = 3 * blockSize + 2 * std::max (param.partitionSize, 64) + 5;
+
+    const auto input = randomSignal (length, 1);
+    const auto taps = randomSignal (param.numTaps, 2);
+
+    auto convolver =
+        param.partitionSize > 0 ? OV::Convolver (param.fftSize, param.partitionSize) : OV::Convolver (param.fftSize);
+    ASSERT_EQ (convolver.getBlockSize(), blockSize);
+    convolver.loadImpulseResponse (taps.data(), param.numTaps);
+
+    expectNear (processEach (convolver, input), directConvolution (input, taps.data(), param.numTaps, blockSize));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Convolver, ConvolverDirect,
+    ::testing::Values (DirectCase{"fft16_oneTap", 16, 1, 0}, DirectCase{"fft16_partial", 16, 5, 0},
+                       DirectCase{"fft16_full", 16, 8, 0}, DirectCase{"fft16_full_p2", 16, 8, 2},
+                       DirectCase{"fft256_partial", 256, 77, 0}, DirectCase{"fft256_full_p16", 256, 128, 16},
+                       DirectCase{"fft2048_oneTap", 2048, 1, 0}, DirectCase{"fft2048_partial", 2048, 700, 0},
+                       DirectCase{"fft2048_full", 2048, 1024, 0}, DirectCase{"fft2048_full_p64", 2048, 1024, 64},
+                       DirectCase{"fft2048_full_p1024", 2048, 1024, 1024}, DirectCase{"fft16384_oneTap", 16384, 1, 0},
+                       DirectCase{"fft16384_partial", 16384, 3001, 0}, DirectCase{"fft16384_full", 16384, 8192, 0}),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
 /** A stream of random input against random full-length taps, optionally replaced
     by a second random set before process call number loadBefore. */
 struct StreamCase
 {
     const char* name;
     int fftSize;
-    int loadBefore; // -1: the taps never change
+    int partitionSize; // 0: the default
+    int loadBefore;    // -1: the taps never change
 };
 
 class ConvolverStream : public ::testing::TestWithParam<StreamCase>
 {
 };
 
-// Direct convolution, output delayed by one block. A block of input is convolved
-// when the sample after it arrives, so block b (inputs b*B ... b*B + B - 1) uses
-// the new taps when they were loaded no later than before call (b + 1) * B. Tails
-// of earlier blocks keep the taps they were computed with.
+// Direct convolution, output delayed by one block. Input partition b (inputs
+// b*P ... b*P + P - 1) is convolved with the taps loaded before call
+// (b + blockSize / P) * P, the call where its output begins; tails of earlier
+// partitions keep the taps they were computed with.
 std::vector<double> referenceOutput (const std::vector<float>& input, const std::vector<float>& oldTaps,
-                                     const std::vector<float>& newTaps, int blockSize, int loadBefore)
+                                     const std::vector<float>& newTaps, int blockSize, int partitionSize,
+                                     int loadBefore)
 {
-    std::vector<double> out (input.size (), 0.0);
+    std::vector<double> out (input.size(), 0.0);
 
-    for (size_t m = 0; m < input.size (); ++m)
+    for (size_t m = 0; m < input.size(); ++m)
     {
-        const auto block = (int) m / blockSize;
-        const auto usesNew = loadBefore >= 0 && loadBefore <= (block + 1) * blockSize;
+        const auto partition = (int) m / partitionSize;
+        const auto usesNew = loadBefore >= 0 && loadBefore <= partition * partitionSize + blockSize;
         const auto& taps = usesNew ? newTaps : oldTaps;
 
-        for (size_t k = 0; k < taps.size (); ++k)
+        for (size_t k = 0; k < taps.size(); ++k)
         {
             const auto n = m + k + (size_t) blockSize;
-            if (n < out.size ())
+            if (n < out.size())
                 out[n] += (double) input[m] * (double) taps[k];
         }
     }
@@ -101,9 +186,9 @@ std::vector<double> referenceOutput (const std::vector<float>& input, const std:
     return out;
 }
 
-TEST_P (ConvolverStream, EqualsDirectConvolutionDelayedByOneBlock)
+TEST_P (ConvolverStream, FollowsTheResponseChangeRule)
 {
-    const auto& param = GetParam ();
+    const auto& param = GetParam();
     const auto blockSize = param.fftSize / 2;
     const auto length = 8 * blockSize;
 
@@ -111,34 +196,119 @@ TEST_P (ConvolverStream, EqualsDirectConvolutionDelayedByOneBlock)
     const auto oldTaps = randomSignal (blockSize, 2);
     const auto newTaps = randomSignal (blockSize, 3);
 
-    OV::Convolver convolver (param.fftSize);
-    convolver.loadImpulseResponse (oldTaps.data (), blockSize);
+    auto convolver =
+        param.partitionSize > 0 ? OV::Convolver (param.fftSize, param.partitionSize) : OV::Convolver (param.fftSize);
+    convolver.loadImpulseResponse (oldTaps.data(), blockSize);
 
     std::vector<float> output ((size_t) length);
 
     for (int n = 0; n < length; ++n)
     {
         if (n == param.loadBefore)
-            convolver.loadImpulseResponse (newTaps.data (), blockSize);
+            convolver.loadImpulseResponse (newTaps.data(), blockSize);
 
         output[(size_t) n] = convolver.process (input[(size_t) n]);
     }
 
-    const auto expected = referenceOutput (input, oldTaps, newTaps, blockSize, param.loadBefore);
-    const auto tolerance = 1.0e-6f * (1.0f + peakOf (expected));
-
-    for (int n = 0; n < length; ++n)
-        ASSERT_NEAR (output[(size_t) n], expected[(size_t) n], tolerance) << "output " << n;
+    expectNear (output,
+                referenceOutput (input, oldTaps, newTaps, blockSize, convolver.getPartitionSize(), param.loadBefore));
 }
 
 INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverStream,
-                          ::testing::Values (StreamCase{"singleTap", 2, -1}, StreamCase{"short", 64, -1},
-                                             StreamCase{"splitterSize", 2048, -1},
-                                             StreamCase{"changeMidBlock", 64, 2 * 32 + 11},
-                                             StreamCase{"changeAtBoundary", 64, 3 * 32},
-                                             StreamCase{"changeJustAfterBoundary", 64, 3 * 32 + 1},
-                                             StreamCase{"changeMidBlockLong", 2048, 2 * 1024 + 300}),
+                          ::testing::Values (StreamCase{"singleTap", 2, 0, -1}, StreamCase{"short", 64, 0, -1},
+                                             StreamCase{"splitterSize", 2048, 0, -1},
+                                             StreamCase{"changeMidBlock", 64, 0, 2 * 32 + 11},
+                                             StreamCase{"changeAtBoundary", 64, 0, 3 * 32},
+                                             StreamCase{"changeJustAfterBoundary", 64, 0, 3 * 32 + 1},
+                                             StreamCase{"changeMidBlockLong", 2048, 0, 2 * 1024 + 300},
+                                             StreamCase{"changeMidPartition", 256, 16, 5 * 16 + 7},
+                                             StreamCase{"changeAtPartition", 256, 16, 9 * 16},
+                                             StreamCase{"changeJustAfterPartition", 256, 16, 9 * 16 + 1},
+                                             StreamCase{"changeBeforeFirstOutput", 256, 16, 100},
+                                             StreamCase{"changeLateLong", 16384, 0, 3 * 8192 + 4000}),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+/** Block calls of the given sizes, repeated until the input runs out, against one
+    call per sample: the same bits. */
+struct BlockCase
+{
+    const char* name;
+    int fftSize;
+    std::vector<int> callSizes;
+    bool inPlace;
+};
+
+class ConvolverBlocks : public ::testing::TestWithParam<BlockCase>
+{
+};
+
+TEST_P (ConvolverBlocks, EqualPerSampleCallsBitForBit)
+{
+    const auto& param = GetParam();
+    const auto length = 5 * param.fftSize + 333;
+    const auto input = randomSignal (length, 1);
+    const auto taps = randomSignal (param.fftSize / 2, 2);
+
+    OV::Convolver perSample (param.fftSize), inBlocks (param.fftSize);
+    perSample.loadImpulseResponse (taps.data(), param.fftSize / 2);
+    inBlocks.loadImpulseResponse (taps.data(), param.fftSize / 2);
+
+    const auto expected = processEach (perSample, input);
+
+    std::vector<float> output (input.size());
+    if (param.inPlace)
+        output = input;
+
+    size_t call = 0;
+    for (int done = 0; done < length; ++call)
+    {
+        const auto count = std::min (param.callSizes[call % param.callSizes.size()], length - done);
+        const auto* source = param.inPlace ? output.data() + done : input.data() + done;
+        inBlocks.process (source, output.data() + done, count);
+        done += count;
+    }
+
+    for (size_t n = 0; n < output.size(); ++n)
+        ASSERT_EQ (output[n], expected[n]) << "output " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverBlocks,
+                          ::testing::Values (BlockCase{"ones", 2048, {1}, false}, BlockCase{"sevens", 2048, {7}, false},
+                                             BlockCase{"sevensInPlace", 2048, {7}, true},
+                                             BlockCase{"odd127", 2048, {127}, false},
+                                             BlockCase{"whole4096", 2048, {4096}, false},
+                                             BlockCase{"mixed", 2048, {1, 7, 127, 4096, 0, 513}, false},
+                                             BlockCase{"mixedInPlace", 2048, {4096, 1, 127, 7, 512}, true},
+                                             BlockCase{"mixedLong", 16384, {127, 4096, 1, 7, 1000}, false},
+                                             BlockCase{"mixedSmall", 16, {1, 7, 3, 127}, true}),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+struct PartitionCase
+{
+    int fftSize, requested, expected; // requested 0: the default
+};
+
+class ConvolverPartition : public ::testing::TestWithParam<PartitionCase>
+{
+};
+
+TEST_P (ConvolverPartition, DividesTheBlock)
+{
+    const auto& param = GetParam();
+    auto convolver =
+        param.requested > 0 ? OV::Convolver (param.fftSize, param.requested) : OV::Convolver (param.fftSize);
+    EXPECT_EQ (convolver.getPartitionSize(), param.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverPartition,
+                          ::testing::Values (PartitionCase{2, 0, 1}, PartitionCase{16, 0, 4},
+                                             PartitionCase{2048, 0, 512}, PartitionCase{4096, 0, 1024},
+                                             PartitionCase{16384, 0, 1024}, PartitionCase{32768, 0, 1024},
+                                             PartitionCase{2, 512, 1}, PartitionCase{64, 512, 32},
+                                             PartitionCase{2048, 64, 64}, PartitionCase{16384, 2048, 2048},
+                                             PartitionCase{96, 32, 16}));
 
 //==============================================================================
 TEST (Convolver, IgnoresTapsBeyondBlockSize)
@@ -149,33 +319,53 @@ TEST (Convolver, IgnoresTapsBeyondBlockSize)
     const auto input = randomSignal (6 * blockSize, 5);
 
     OV::Convolver truncated (2 * blockSize), full (2 * blockSize);
-    truncated.loadImpulseResponse (longTaps.data (), 2 * blockSize);
-    full.loadImpulseResponse (longTaps.data (), blockSize);
+    truncated.loadImpulseResponse (longTaps.data(), 2 * blockSize);
+    full.loadImpulseResponse (longTaps.data(), blockSize);
 
     for (auto x : input)
         ASSERT_EQ (truncated.process (x), full.process (x));
 }
 
-TEST (Convolver, ProcessingAndLoadingDoNotAllocate)
+TEST (Convolver, ResetSilencesAndKeepsTheResponse)
 {
     const auto fftSize = 2048;
     const auto taps = randomSignal (fftSize / 2, 6);
-    const auto input = randomSignal (4 * fftSize, 7);
+    const auto before = randomSignal (fftSize + 700, 7);
+    const auto after = randomSignal (3 * fftSize, 8);
+
+    OV::Convolver used (fftSize, 64), fresh (fftSize, 64);
+    used.loadImpulseResponse (taps.data(), fftSize / 2);
+    fresh.loadImpulseResponse (taps.data(), fftSize / 2);
+
+    processEach (used, before);
+    used.reset();
+
+    EXPECT_EQ (processEach (used, after), processEach (fresh, after));
+}
+
+TEST (Convolver, ProcessingResettingAndLoadingDoNotAllocate)
+{
+    const auto fftSize = 2048;
+    const auto taps = randomSignal (fftSize / 2, 6);
+    auto input = randomSignal (4 * fftSize, 7);
 
     OV::Convolver convolver (fftSize);
     float sink = 0.0f;
 
     ScopedAllocationCounter allocations;
 
-    for (size_t n = 0; n < input.size (); ++n)
+    for (size_t n = 0; n < input.size(); ++n)
     {
-        if (n == input.size () / 3)
-            convolver.loadImpulseResponse (taps.data (), (int) taps.size ());
+        if (n == input.size() / 3)
+            convolver.loadImpulseResponse (taps.data(), (int) taps.size());
 
         sink += convolver.process (input[n]);
     }
 
-    EXPECT_EQ (allocations.count (), 0u);
-    EXPECT_TRUE (std::isfinite (sink));
+    convolver.reset();
+    convolver.process (input.data(), input.data(), (int) input.size());
+
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_TRUE (std::isfinite (sink + std::accumulate (input.begin(), input.end(), 0.0f)));
 }
 } // namespace

@@ -146,8 +146,8 @@ TEST (ProcessorPreparation, BothOversamplersProcessEveryOutputChannel)
         ASSERT_TRUE (processor.setBusesLayout (layout));
 
         processor.prepareToPlay (48000.0, 128);
-        EXPECT_EQ (processor.getEngine().getOversampler2x().numChannels, (size_t) set.size());
-        EXPECT_EQ (processor.getEngine().getOversampler8x().numChannels, (size_t) set.size());
+        EXPECT_EQ (processor.getEngine().getOversampler2x().getNumChannels(), (int) set.size());
+        EXPECT_EQ (processor.getEngine().getOversampler8x().getNumChannels(), (int) set.size());
         EXPECT_EQ (processor.getEngine().getOversampler2x().getOversamplingFactor(), 2u);
         EXPECT_EQ (processor.getEngine().getOversampler8x().getOversamplingFactor(), 8u);
         EXPECT_EQ (processor.getEngine().getDryInput().getLines().size(), (size_t) set.size());

@@ -1,0 +1,57 @@
+#include "DynamicsLanes.h"
+
+DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
+                                             const std::array<DynamicsProcessor*, 3>& processors, int firstChannel,
+                                             BandFrame* frames, int numSamples, const float* mix,
+                                             const std::array<const float*, 3>& gainScale) noexcept
+{
+    LaneKernels::DynamicsJob job{};
+    std::array<OV::EnvelopeDetector*, 8> detectors{};
+
+    // Lanes without a processor channel (the right lanes of a single channel, and the
+    // two unused ones) are silenced.
+    job.silenced.fill (1.0f);
+
+    for (int band = 0; band < 3; ++band)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto* processor = processors[(size_t) band];
+            const auto channel = (size_t) (firstChannel + c);
+            if (channel >= processor->detectors.size())
+                continue;
+
+            const auto lane = (size_t) BandFrame::laneOf (band, c);
+            const auto& settings = *processor->settings;
+            auto& detector = processor->detectors[channel];
+            detectors[lane] = &detector;
+
+            job.inputGain[lane] = processor->inputGain;
+            job.attack[lane] = detector.attackCoefficient;
+            job.release[lane] = detector.releaseCoefficient;
+            job.envelope[lane] = detector.envelope;
+            job.thresholdBottom[lane] = settings.thresholdBottom;
+            job.thresholdTop[lane] = settings.thresholdTop;
+            job.slopeBottom[lane] = 1.0f / processor->effectiveRatioBottom;
+            job.slopeTop[lane] = 1.0f / processor->effectiveRatioTop;
+            job.outputOffsetDb[lane] = settings.outputOffsetDb;
+            job.bandGainDb[lane] = processor->bandGainDb;
+            job.linearGain[lane] = settings.gainLinear;
+            job.outputGain[lane] = processor->outputGain;
+            job.silenced[lane] = settings.anySoloActive && !settings.solo ? 1.0f : 0.0f;
+            job.bypassed[lane] = settings.bypass ? 1.0f : 0.0f;
+        }
+
+    kernels.dynamics (job, frames, numSamples, mix, gainScale);
+
+    for (size_t lane = 0; lane < 8; ++lane)
+        if (detectors[lane] != nullptr)
+            detectors[lane]->envelope = job.envelope[lane];
+
+    Peaks peaks;
+    for (size_t band = 0; band < 3; ++band)
+    {
+        peaks.input[band] = std::max (job.peakInput[2 * band], job.peakInput[2 * band + 1]);
+        peaks.output[band] = std::max (job.peakOutput[2 * band], job.peakOutput[2 * band + 1]);
+    }
+    return peaks;
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "EngineHarness.h"
+#include "engine/DovrelEngine.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+// The engine's SIMD path (the channel pair and the three bands as lanes, block by
+// block) against its scalar path (every sample through the per-sample units), in
+// every mode and the settings that change what the lanes do.
+namespace
+{
+struct SettingsCase
+{
+    const char* name;
+    std::function<void (ParameterSnapshot&)> apply;
+    int channels = 2;
+};
+
+const SettingsCase settingsCases[] = {
+    {"defaults", [] (ParameterSnapshot&) {}},
+    {"mono", [] (ParameterSnapshot&) {}, 1},
+    {"two bands", [] (ParameterSnapshot& p) { p.numBands = 2; }},
+    {"one band", [] (ParameterSnapshot& p) { p.numBands = 1; }},
+    {"12 dB/oct", [] (ParameterSnapshot& p) { p.softerMultibandSlope = true; }},
+    {"12 dB/oct, two bands",
+     [] (ParameterSnapshot& p)
+     {
+         p.softerMultibandSlope = true;
+         p.numBands = 2;
+     }},
+    {"expansion everywhere", [] (ParameterSnapshot& p) { p.expansion = {true, true, true}; }},
+    {"expansion mid, thresholds apart",
+     [] (ParameterSnapshot& p)
+     {
+         p.expansion[1] = true;
+         p.thresholdBottom = {0.2f, 0.3f, 0.1f};
+         p.thresholdTop = {0.9f, 0.7f, 0.95f};
+     }},
+    {"solo mid", [] (ParameterSnapshot& p) { p.solo[1] = true; }},
+    {"bypass low and high", [] (ParameterSnapshot& p) { p.bypass = {true, false, true}; }},
+    {"all bands bypassed", [] (ParameterSnapshot& p) { p.bypass = {true, true, true}; }},
+    {"half mix, gains",
+     [] (ParameterSnapshot& p)
+     {
+         p.mix = 0.5f;
+         p.in = 0.4f;
+         p.out = -0.2f;
+         p.gain = {0.5f, -0.3f, 0.8f};
+     }},
+    {"distortion both stages",
+     [] (ParameterSnapshot& p)
+     {
+         p.preDist = 0.6f;
+         p.preDrive = 0.5f;
+         p.preType = 0.4f;
+         p.postDist = 0.8f;
+         p.postType = 0.9f;
+         p.postGain = -0.3f;
+     }},
+    {"depth and speed low",
+     [] (ParameterSnapshot& p)
+     {
+         p.depth = 0.35f;
+         p.speed = 0.0f;
+     }},
+    {"noise", [] (ParameterSnapshot& p) { p.noise = 0.8f; }},
+    {"bypass all", [] (ParameterSnapshot& p) { p.bypassAll = true; }},
+};
+
+struct Mode
+{
+    int oversampleMode;
+    bool linearPhase;
+};
+
+constexpr Mode modes[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
+
+/** Drums, bass and a chord, with quiet stretches so that every band passes both
+    thresholds and the floor. */
+juce::AudioBuffer<float> material (int channels, int samples, double rate)
+{
+    juce::Random random (7);
+    return makeSignal (channels, samples,
+                       [&] (int c, int n)
+                       {
+                           constexpr auto twoPi = 2.0 * juce::MathConstants<double>::pi;
+                           const auto t = (double) n / rate;
+                           const auto beat = std::fmod (t, 0.25);
+                           const auto kick = std::exp (-beat * 30.0) * std::sin (twoPi * 55.0 * beat * (1.0 + 2.0 * std::exp (-beat * 40.0)));
+                           const auto bass = 0.3 * std::sin (twoPi * (82.4 + c) * t);
+                           const auto chord = 0.1 * (std::sin (twoPi * 440.0 * t) + std::sin (twoPi * 554.4 * t) +
+                                                     std::sin (twoPi * 3300.0 * t));
+                           const auto swell = t < 0.1 ? 0.001 : 0.2 + 0.8 * std::abs (std::sin (twoPi * 1.3 * t));
+                           return (float) (swell * (0.6 * kick + bass + chord)) + 0.02f * (random.nextFloat() - 0.5f);
+                       });
+}
+
+enum class Path
+{
+    scalar,
+    baseline,
+    avx2
+};
+
+juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, Path path, EngineLevels& levelsOut,
+                                 std::array<float, 6>& bandLevels)
+{
+    constexpr double rate = 44100.0;
+    DovrelEngine engine;
+    engine.setParameters (p);
+    engine.prepare (rate, 512, channels);
+    engine.setNoiseSeed (5);
+    engine.setScalarPath (path == Path::scalar);
+    engine.setKernels (path == Path::avx2 ? LaneKernels::avx2() : LaneKernels::baseline());
+
+    auto buffer = material (channels, 11025, rate);
+
+    // Blocks of uneven sizes, among them one longer than announced.
+    const int sizes[] = {512, 1, 37, 300, 1100, 64, 511};
+    int position = 0, index = 0;
+    while (position < buffer.getNumSamples())
+    {
+        const auto size = std::min (sizes[index++ % 7], buffer.getNumSamples() - position);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, position, size);
+        engine.process (block);
+        position += size;
+    }
+
+    auto& levels = engine.getLevels();
+    EngineLevels::Band* bands[] = {&levels.low, &levels.mid, &levels.high};
+    for (size_t b = 0; b < 3; ++b)
+    {
+        bandLevels[2 * b] = bands[b]->inputLevel.load();
+        bandLevels[2 * b + 1] = bands[b]->outputLevel.load();
+    }
+    levelsOut.preLevelPositive.store (levels.preLevelPositive.load());
+    levelsOut.postLevelNegative.store (levels.postLevelNegative.load());
+    return buffer;
+}
+
+class EngineLanes : public ::testing::TestWithParam<std::tuple<Mode, size_t, Path>>
+{
+};
+} // namespace
+
+TEST_P (EngineLanes, MatchTheScalarPathSampleBySample)
+{
+    const auto [mode, caseIndex, path] = GetParam();
+    const auto& settings = settingsCases[caseIndex];
+    if (path == Path::avx2 && LaneKernels::avx2().split == nullptr)
+        GTEST_SKIP() << "this machine or build has no AVX2 loops";
+
+    ParameterSnapshot p;
+    p.oversampleMode = mode.oversampleMode;
+    p.linearPhase = mode.linearPhase;
+    settings.apply (p);
+
+    EngineLevels scalarLevels, laneLevels;
+    std::array<float, 6> scalarBands{}, laneBands{};
+    const auto reference = render (p, settings.channels, Path::scalar, scalarLevels, scalarBands);
+    const auto lanes = render (p, settings.channels, path, laneLevels, laneBands);
+
+    for (int c = 0; c < settings.channels; ++c)
+    {
+        double signal = 0.0, error = 0.0, worst = 0.0;
+        for (int n = 0; n < reference.getNumSamples(); ++n)
+        {
+            const double expected = reference.getSample (c, n), got = lanes.getSample (c, n);
+            ASSERT_TRUE (std::isfinite (got)) << settings.name << ", sample " << n;
+            signal += expected * expected;
+            error += (got - expected) * (got - expected);
+            worst = std::max (worst, std::abs (got - expected));
+        }
+        ASSERT_GT (signal, 0.0) << settings.name;
+        const auto errorToSignalDb = 10.0 * std::log10 (std::max (error, 1.0e-30) / signal);
+        EXPECT_LT (errorToSignalDb, -100.0) << settings.name << ", channel " << c;
+        EXPECT_LT (worst, 1.0e-4) << settings.name << ", channel " << c;
+    }
+
+    // The meters see the same levels: the highest of the run in each band.
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR (laneBands[i], scalarBands[i], 1.0e-3) << settings.name << ", level " << i;
+    EXPECT_EQ (laneLevels.preLevelPositive.load(), scalarLevels.preLevelPositive.load()) << settings.name;
+    EXPECT_NEAR (laneLevels.postLevelNegative.load(), scalarLevels.postLevelNegative.load(), 1.0e-5)
+        << settings.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryModeAndSetting, EngineLanes,
+                          ::testing::Combine (::testing::ValuesIn (modes),
+                                              ::testing::Range ((size_t) 0, std::size (settingsCases)),
+                                              ::testing::Values (Path::baseline, Path::avx2)),
+                          [] (const auto& info)
+                          {
+                              const auto mode = std::get<0> (info.param);
+                              std::string name = std::string (std::get<2> (info.param) == Path::avx2 ? "Avx2_" : "Baseline_") +
+                                                 (mode.linearPhase ? "LinearPhase" : "Iir") +
+                                                 std::to_string (mode.oversampleMode == 0 ? 1 : mode.oversampleMode == 1 ? 2 : 8) + "x_";
+                              for (const char* c = settingsCases[std::get<1> (info.param)].name; *c != 0; ++c)
+                                  if (std::isalnum ((unsigned char) *c))
+                                      name += *c;
+                              return name;
+                          });
