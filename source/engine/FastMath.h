@@ -6,8 +6,8 @@
 
 /** log2 and exp2 for the band detectors' gain computer, on float SIMD lanes.
 
-    Both are exact to a few units in the last place of float over the ranges the
-    engine uses them for (relative error below 2e-7, see FastMathTest), and cost a
+    log2 is within 1e-6 of the result (or of 1, near 1) over the whole float range,
+    exp2 within 2e-6 relative over [-126, 127] (see FastMathTest), and they cost a
     fraction of the general library functions, because they leave out what the
     engine never feeds them: log2 takes positive normal numbers only, exp2 clamps
     its argument to the normal range instead of returning infinity, 0 or NaN. */

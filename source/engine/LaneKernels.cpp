@@ -17,9 +17,12 @@ LaneKernels LaneKernels::best() noexcept
     return fast.split != nullptr ? fast : baseline();
 }
 
-#if !DOVREL_HAS_AVX2_KERNELS
 LaneKernels LaneKernels::avx2() noexcept
 {
+#if DOVREL_HAS_AVX2_KERNELS
+    const auto machine = xsimd::available_architectures();
+    if (machine.avx2 && machine.fma3_avx2)
+        return avx2Unchecked();
+#endif
     return {};
 }
-#endif

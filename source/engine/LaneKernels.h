@@ -65,4 +65,8 @@ struct LaneKernels
 
     /** The AVX2 loops, or nullptr-filled kernels where the build or the machine has none. */
     static LaneKernels avx2() noexcept;
+
+private:
+    /** Lives in the AVX2 unit and may use AVX2 itself: called only after the check. */
+    static LaneKernels avx2Unchecked() noexcept;
 };
