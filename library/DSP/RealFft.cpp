@@ -2,6 +2,10 @@
 
 #include <fftw3.h>
 
+#if defined(__unix__) || defined(__APPLE__)
+    #include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <mutex>
 #include <new>
@@ -10,6 +14,19 @@ namespace OV
 {
 namespace
 {
+    // Keeps the library holding a symbol loaded for the rest of the process. FFTW
+    // keeps planner state in globals and, once made thread-safe, calls into its
+    // threads library through hooks: if a host unloads the plug-in while another
+    // plug-in still uses FFTW, unmapping either library would leave dangling state.
+    void keepLoaded ([[maybe_unused]] const void* symbol)
+    {
+#if defined(__unix__) || defined(__APPLE__)
+        Dl_info info{};
+        if (dladdr (symbol, &info) != 0 && info.dli_fname != nullptr)
+            dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); // a handle never closed, on purpose
+#endif
+    }
+
     // Guards every FFTW call that is not an execute, for all instances. Other code in
     // the host's process (another plug-in) may plan with the same FFTW library without
     // our lock: FFTW's own planner lock, switched on once, covers those calls too.
@@ -17,7 +34,13 @@ namespace
     {
         static std::mutex lock;
         static std::once_flag threadSafePlanner;
-        std::call_once (threadSafePlanner, [] { fftwf_make_planner_thread_safe(); });
+        std::call_once (threadSafePlanner,
+                        []
+                        {
+                            keepLoaded (reinterpret_cast<const void*> (&fftwf_execute));
+                            keepLoaded (reinterpret_cast<const void*> (&fftwf_make_planner_thread_safe));
+                            fftwf_make_planner_thread_safe();
+                        });
         return lock;
     }
 
