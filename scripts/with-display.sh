@@ -13,6 +13,11 @@ for program in Xvfb twm xdpyinfo xlsatoms; do
     command -v "$program" >/dev/null 2>&1 || fail "$program is not installed (scripts/install-deps.sh installs it)"
 done
 
+display_number=99
+while [ -e "/tmp/.X${display_number}-lock" ] || [ -e "/tmp/.X11-unix/X${display_number}" ]; do
+    display_number=$((display_number + 1))
+done
+
 logs="$(mktemp -d)"
 xvfb_pid=""
 twm_pid=""
@@ -31,18 +36,8 @@ last_words() { # the last line a program wrote, for the one-line reason
     tail -n 1 "$1" 2>/dev/null | tr -d '\n'
 }
 
-# Xvfb picks a free display number itself and reports it once it listens: choosing
-# one here and starting the server after could race another run doing the same.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$logs/display" >"$logs/xvfb.log" 2>&1 &
+Xvfb ":${display_number}" -screen 0 1920x1080x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
 xvfb_pid=$!
-
-for _ in $(seq 1 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb exited at start: $(last_words "$logs/xvfb.log")"
-    [ -s "$logs/display" ] && break
-    sleep 0.1
-done
-display_number="$(tr -dc '0-9' <"$logs/display")"
-[ -n "$display_number" ] || fail "Xvfb reported no display within 10 s"
 export DISPLAY=":${display_number}"
 
 serving=0
