@@ -14,44 +14,51 @@
 
 namespace LaneKernelCode
 {
-/** One biquad section of a channel pair, the channels as lanes. The arithmetic is the
-    scalar BandSplitter::processBiquad's, term for term. */
-template <typename D>
-struct PairSection
+/** The step of one biquad section on lanes: the scalar BandSplitter::processBiquad,
+    term for term, so that every path gives the same samples. */
+template <typename B>
+struct SectionStep
 {
-    D b0, b1, b2, a1, a2;
-    D x1, x2, y1, y2;
+    B b0, b1, b2, a1, a2;
+    B x1, x2, y1, y2;
+
+    B operator() (B x) noexcept
+    {
+        auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+
+        // Flushed at float's smallest normal, as the scalar filter does.
+        y = xsimd::select (xsimd::abs (y) < B ((double) 1.1754944e-38f), B (0.0), y);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+/** One biquad section of a channel pair, the channels as lanes, with its state read
+    from and written back to the channels' own. */
+template <typename D>
+struct PairSection : SectionStep<D>
+{
     LaneKernels::SplitJob::State* left;
     LaneKernels::SplitJob::State* right;
 
     PairSection (const LaneKernels::SplitJob::Coefficients& c, const std::array<LaneKernels::SplitJob::State*, 2>& s) noexcept
-        : b0 (c[0]), b1 (c[1]), b2 (c[2]), a1 (c[3]), a2 (c[4]), x1 (lanes (s, 0)), x2 (lanes (s, 1)),
-          y1 (lanes (s, 2)), y2 (lanes (s, 3)), left (s[0]), right (s[1])
+        : SectionStep<D>{c[0], c[1], c[2], c[3], c[4], lanes (s, 0), lanes (s, 1), lanes (s, 2), lanes (s, 3)},
+          left (s[0]), right (s[1])
     {
     }
 
     ~PairSection()
     {
         alignas (16) std::array<std::array<double, 2>, 4> out;
-        x1.store_aligned (out[0].data());
-        x2.store_aligned (out[1].data());
-        y1.store_aligned (out[2].data());
-        y2.store_aligned (out[3].data());
+        this->x1.store_aligned (out[0].data());
+        this->x2.store_aligned (out[1].data());
+        this->y1.store_aligned (out[2].data());
+        this->y2.store_aligned (out[3].data());
         *left = {out[0][0], out[1][0], out[2][0], out[3][0]};
         *right = {out[0][1], out[1][1], out[2][1], out[3][1]};
-    }
-
-    D operator() (D x) noexcept
-    {
-        auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-
-        // Flushed at float's smallest normal, as the scalar filter does.
-        y = xsimd::select (xsimd::abs (y) < D ((double) 1.1754944e-38f), D (0.0), y);
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
     }
 
     static D lanes (const std::array<LaneKernels::SplitJob::State*, 2>& s, size_t i) noexcept
@@ -127,44 +134,32 @@ void split (const LaneKernels::SplitJob& job, const float* left, const float* ri
 /** Two biquad sections side by side for a channel pair: lanes 0/1 run the first
     section on the left and right channel, lanes 2/3 the second. */
 template <typename Q>
-struct QuadSection
+struct QuadSection : SectionStep<Q>
 {
-    Q b0, b1, b2, a1, a2;
-    Q x1, x2, y1, y2;
     std::array<LaneKernels::SplitJob::State*, 4> states;
 
     QuadSection (const LaneKernels::SplitJob::Coefficients& first, const std::array<LaneKernels::SplitJob::State*, 2>& a,
                  const LaneKernels::SplitJob::Coefficients& second,
                  const std::array<LaneKernels::SplitJob::State*, 2>& b) noexcept
-        : b0 (pair (first, second, 0)), b1 (pair (first, second, 1)), b2 (pair (first, second, 2)),
-          a1 (pair (first, second, 3)), a2 (pair (first, second, 4)), states{a[0], a[1], b[0], b[1]}
+        : SectionStep<Q>{pair (first, second, 0), pair (first, second, 1), pair (first, second, 2),
+                         pair (first, second, 3), pair (first, second, 4)},
+          states{a[0], a[1], b[0], b[1]}
     {
-        x1 = lanes (0);
-        x2 = lanes (1);
-        y1 = lanes (2);
-        y2 = lanes (3);
+        this->x1 = lanes (0);
+        this->x2 = lanes (1);
+        this->y1 = lanes (2);
+        this->y2 = lanes (3);
     }
 
     ~QuadSection()
     {
         alignas (32) std::array<std::array<double, 4>, 4> out;
-        x1.store_aligned (out[0].data());
-        x2.store_aligned (out[1].data());
-        y1.store_aligned (out[2].data());
-        y2.store_aligned (out[3].data());
+        this->x1.store_aligned (out[0].data());
+        this->x2.store_aligned (out[1].data());
+        this->y1.store_aligned (out[2].data());
+        this->y2.store_aligned (out[3].data());
         for (size_t lane = 0; lane < 4; ++lane)
             *states[lane] = {out[0][lane], out[1][lane], out[2][lane], out[3][lane]};
-    }
-
-    Q operator() (Q x) noexcept
-    {
-        auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        y = xsimd::select (xsimd::abs (y) < Q ((double) 1.1754944e-38f), Q (0.0), y);
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
     }
 
     static Q pair (const LaneKernels::SplitJob::Coefficients& first, const LaneKernels::SplitJob::Coefficients& second,

@@ -14,6 +14,24 @@ void publishSwing (float x, OV::EnvelopeDetector& negative, OV::EnvelopeDetector
     negativeLevel.store (-negative.processSample (juce::jlimit (-1.0f, 0.0f, x)), std::memory_order_relaxed);
     positiveLevel.store (positive.processSample (juce::jlimit (0.0f, 1.0f, x)), std::memory_order_relaxed);
 }
+
+// The same for a run of samples: the editor reads only the latest swing, so it is
+// published once, after the run.
+void publishSwing (const float* samples, int numSamples, OV::EnvelopeDetector& negative,
+                   OV::EnvelopeDetector& positive, std::atomic<float>& negativeLevel,
+                   std::atomic<float>& positiveLevel) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        negative.advance (juce::jlimit (-1.0f, 0.0f, samples[n]));
+        positive.advance (juce::jlimit (0.0f, 1.0f, samples[n]));
+    }
+    negativeLevel.store (-negative.currentLevel(), std::memory_order_relaxed);
+    positiveLevel.store (positive.currentLevel(), std::memory_order_relaxed);
+}
 } // namespace
 
 ProcessingChain::ProcessingChain (EngineLevels& levelsToPublish)
@@ -192,19 +210,8 @@ void ProcessingChain::processStageIn (float* samples, int numSamples, const Ramp
         samples[n] *= ramps.inputGain[n];
 
     if (metered)
-    {
-        // The editor reads the latest swing: published once per block.
-        for (int n = 0; n < numSamples; ++n)
-        {
-            preNegativeDetector.advance (juce::jlimit (-1.0f, 0.0f, samples[n]));
-            prePositiveDetector.advance (juce::jlimit (0.0f, 1.0f, samples[n]));
-        }
-        if (numSamples > 0)
-        {
-            levels.preLevelNegative.store (-preNegativeDetector.currentLevel(), std::memory_order_relaxed);
-            levels.preLevelPositive.store (prePositiveDetector.currentLevel(), std::memory_order_relaxed);
-        }
-    }
+        publishSwing (samples, numSamples, preNegativeDetector, prePositiveDetector, levels.preLevelNegative,
+                      levels.preLevelPositive);
 
     if (preDistortionActive)
         for (int n = 0; n < numSamples; ++n)
@@ -247,19 +254,8 @@ void ProcessingChain::processPairBands (int firstChannel, float* left, float* ri
 void ProcessingChain::processStageOut (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept
 {
     if (metered)
-    {
-        // The editor reads the latest swing: published once per block.
-        for (int n = 0; n < numSamples; ++n)
-        {
-            postNegativeDetector.advance (juce::jlimit (-1.0f, 0.0f, samples[n]));
-            postPositiveDetector.advance (juce::jlimit (0.0f, 1.0f, samples[n]));
-        }
-        if (numSamples > 0)
-        {
-            levels.postLevelNegative.store (-postNegativeDetector.currentLevel(), std::memory_order_relaxed);
-            levels.postLevelPositive.store (postPositiveDetector.currentLevel(), std::memory_order_relaxed);
-        }
-    }
+        publishSwing (samples, numSamples, postNegativeDetector, postPositiveDetector, levels.postLevelNegative,
+                      levels.postLevelPositive);
 
     if (postDistortionActive)
         for (int n = 0; n < numSamples; ++n)
