@@ -12,6 +12,7 @@
 #   DOVREL_STRESS_SECONDS   length of the stress run (default 8)
 #   DOVREL_ROBUSTNESS_JOBS  parallel build jobs (default: the number of cores, at most 2)
 #   DOVREL_ROBUSTNESS_STEPS which of asan, fuzz, tsan to run (default "asan fuzz tsan")
+#   DOVREL_ROBUSTNESS_SUMMARY a file to write the summary to as well
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cores="$(nproc 2>/dev/null || echo 2)"
@@ -178,8 +179,17 @@ for step in $steps; do
     esac
 done
 
+report()
+{
+    echo "Robustness summary ($(timed "$overall")):"
+    printf '%s\n' "${summary[@]}"
+    echo "robustness: $passed passed, $failed failed"
+}
 echo
-echo "Robustness summary ($(timed "$overall")):"
-printf '%s\n' "${summary[@]}"
-echo "robustness: $passed passed, $failed failed"
+report
+# CI hands the summary on to the test suite, whose own summary ends its log.
+if [ -n "${DOVREL_ROBUSTNESS_SUMMARY:-}" ]; then
+    mkdir -p "$(dirname "$DOVREL_ROBUSTNESS_SUMMARY")"
+    report >"$DOVREL_ROBUSTNESS_SUMMARY"
+fi
 [ "$failed" -eq 0 ]

@@ -4,8 +4,19 @@
 
 // Past the transforms, this multiply-add is most of the work: where the compiler can,
 // it also builds an AVX2 and FMA version, which the loader picks on processors that
-// have them.
-#if defined(__GNUC__) && defined(__x86_64__)
+// have them. Not in sanitizer builds: the loader runs the picking function before the
+// sanitizer's runtime is ready, and ThreadSanitizer's instrumentation of it crashes
+// the program at start.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define OV_CONVOLVER_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OV_CONVOLVER_SANITIZED 1
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(OV_CONVOLVER_SANITIZED)
 #define OV_CONVOLVER_VECTOR_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
 #else
 #define OV_CONVOLVER_VECTOR_CLONES
