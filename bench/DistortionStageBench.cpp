@@ -1,4 +1,4 @@
-#include "DistortionStage.h"
+#include "dsp/DistortionStage.h"
 
 #include <benchmark/benchmark.h>
 

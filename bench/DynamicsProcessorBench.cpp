@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "DynamicsProcessor.h"
+#include "dsp/DynamicsProcessor.h"
 
 #include <atomic>
 #include <cmath>

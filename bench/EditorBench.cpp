@@ -1,7 +1,7 @@
 // What the editor costs the message thread: one display frame (the timer's work and the
 // repaint of what it invalidates), and a full repaint at two window sizes.
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/ScopedTestRunHome.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 #include "FuzzTarget.h"
 #include "FuzzText.h"
 
-#include "CrossoverInputLabel.h"
-#include "ParameterIDs.h"
+#include "editor/CrossoverInputLabel.h"
+#include "plugin/ParameterIDs.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "FuzzTarget.h"
 #include "FuzzText.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 

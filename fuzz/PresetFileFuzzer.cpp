@@ -2,8 +2,8 @@
 #include "FuzzEnvironment.h"
 #include "FuzzTarget.h"
 
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 #include "PresetFile.h"
 
 #include <vector>

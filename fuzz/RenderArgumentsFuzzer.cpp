@@ -7,7 +7,7 @@
 #include "ParameterSetter.h"
 #include "RenderTool.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <sstream>
 

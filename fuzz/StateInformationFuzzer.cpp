@@ -2,7 +2,7 @@
 #include "FuzzEnvironment.h"
 #include "FuzzTarget.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates source/DistortionCurveTables.h, the 501-entry transfer curves of the
+"""Generates source/dsp/DistortionCurveTables.h, the 501-entry transfer curves of the
 waveshaper (inputs -5.00, -4.98, ..., +5.00).
 
 Each curve is a monotone cubic Hermite interpolation (Fritsch-Carlson style
@@ -369,7 +369,7 @@ def render(tables):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    default = os.path.join(here, "..", "source", "DistortionCurveTables.h")
+    default = os.path.join(here, "..", "source", "dsp", "DistortionCurveTables.h")
     path = sys.argv[1] if len(sys.argv) > 1 else default
     tables = [(name, [f32(v) for v in make()]) for name, make in CURVES]
     with open(path, "w", newline="\n") as out:

@@ -1,4 +1,4 @@
-#include "DelayedDryInput.h"
+#include "engine/DelayedDryInput.h"
 
 void DelayedDryInput::prepare (int numChannels, int maxBlockSize, float hostSampleRate)
 {

@@ -1,4 +1,4 @@
-#include "DovrelEngine.h"
+#include "engine/DovrelEngine.h"
 
 #include <cstring>
 

@@ -2,13 +2,13 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "DelayedDryInput.h"
-#include "EngineLevels.h"
-#include "GainGlide.h"
-#include "HalfBandOversampler.h"
-#include "ParameterSnapshot.h"
-#include "ProcessingChain.h"
-#include "SignalFollowingNoise.h"
+#include "engine/DelayedDryInput.h"
+#include "engine/EngineLevels.h"
+#include "engine/GainGlide.h"
+#include "engine/HalfBandOversampler.h"
+#include "engine/ParameterSnapshot.h"
+#include "engine/ProcessingChain.h"
+#include "engine/SignalFollowingNoise.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "DynamicsLanes.h"
+#include "engine/DynamicsLanes.h"
 
 DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
                                              const std::array<DynamicsProcessor*, 3>& processors, int firstChannel,

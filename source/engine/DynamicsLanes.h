@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DynamicsProcessor.h"
-#include "LaneKernels.h"
-#include "LaneTypes.h"
+#include "dsp/DynamicsProcessor.h"
+#include "engine/LaneKernels.h"
+#include "engine/LaneTypes.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LaneTypes.h"
+#include "engine/LaneTypes.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "GainGlide.h"
+#include "engine/GainGlide.h"
 
 #include <algorithm>
 

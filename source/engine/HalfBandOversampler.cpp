@@ -1,4 +1,4 @@
-#include "HalfBandOversampler.h"
+#include "engine/HalfBandOversampler.h"
 
 #include <xsimd/xsimd.hpp>
 

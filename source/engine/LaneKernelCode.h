@@ -5,10 +5,10 @@
 // nothing compiled for AVX2 can stand in for the baseline code).
 
 #include "DSP/EnvelopeDetector.h"
-#include "DynamicsProcessor.h"
-#include "FastMath.h"
-#include "LaneKernels.h"
-#include "LaneTypes.h"
+#include "dsp/DynamicsProcessor.h"
+#include "engine/FastMath.h"
+#include "engine/LaneKernels.h"
+#include "engine/LaneTypes.h"
 
 #include <limits>
 

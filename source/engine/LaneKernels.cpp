@@ -1,6 +1,6 @@
-#include "LaneKernels.h"
+#include "engine/LaneKernels.h"
 
-#include "LaneKernelCode.h"
+#include "engine/LaneKernelCode.h"
 
 LaneKernels LaneKernels::baseline() noexcept
 {

@@ -3,7 +3,7 @@
 // calls in. Only template instantiations over the AVX2 types are made here, so no
 // code compiled for AVX2 can be picked by the linker for the baseline.
 
-#include "LaneKernelCode.h"
+#include "engine/LaneKernelCode.h"
 
 LaneKernels LaneKernels::avx2Unchecked() noexcept
 {

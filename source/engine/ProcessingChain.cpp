@@ -1,4 +1,4 @@
-#include "ProcessingChain.h"
+#include "engine/ProcessingChain.h"
 
 #include "ParamTypes/LogNormRange.h"
 

@@ -2,17 +2,17 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "BandSettings.h"
-#include "BandSplitter.h"
-#include "DistortionSettings.h"
-#include "DistortionStage.h"
+#include "dsp/BandSettings.h"
+#include "dsp/BandSplitter.h"
+#include "dsp/DistortionSettings.h"
+#include "dsp/DistortionStage.h"
 #include "DSP/EnvelopeDetector.h"
-#include "DynamicsLanes.h"
-#include "DynamicsProcessor.h"
-#include "EngineLevels.h"
-#include "LaneKernels.h"
-#include "LaneTypes.h"
-#include "ParameterSnapshot.h"
+#include "engine/DynamicsLanes.h"
+#include "dsp/DynamicsProcessor.h"
+#include "engine/EngineLevels.h"
+#include "engine/LaneKernels.h"
+#include "engine/LaneTypes.h"
+#include "engine/ParameterSnapshot.h"
 
 #include <array>
 #include <vector>

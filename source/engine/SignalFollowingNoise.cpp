@@ -1,4 +1,4 @@
-#include "SignalFollowingNoise.h"
+#include "engine/SignalFollowingNoise.h"
 
 void SignalFollowingNoise::prepare (float hostSampleRate, int numChannels)
 {

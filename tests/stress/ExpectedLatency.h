@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 /** The latency the plug-in must report for the parameter values it holds now: the
     oversampler's for modes 1 and 2, plus the crossovers' while linear phase is on

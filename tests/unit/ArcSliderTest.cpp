@@ -2,8 +2,8 @@
 
 #include "TestPictures.h"
 
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "CrossoverInputLabel.h"
-#include "ParameterIDs.h"
+#include "editor/CrossoverInputLabel.h"
+#include "plugin/ParameterIDs.h"
 
 #include <gtest/gtest.h>
 

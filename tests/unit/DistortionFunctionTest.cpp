@@ -1,4 +1,4 @@
-#include "DistortionFunction.h"
+#include "dsp/DistortionFunction.h"
 
 #include <gtest/gtest.h>
 

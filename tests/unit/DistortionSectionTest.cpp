@@ -1,6 +1,6 @@
-#include "DistortionSection.h"
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "editor/DistortionSection.h"
+#include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CrossoverInputLabel.h"
-#include "DistortionVisualizer.h"
-#include "ParameterIDs.h"
+#include "editor/CrossoverInputLabel.h"
+#include "editor/DistortionVisualizer.h"
+#include "plugin/ParameterIDs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
-#include "DynamicsProcessor.h"
+#include "dsp/DynamicsProcessor.h"
 
 #include <algorithm>
 #include <cmath>

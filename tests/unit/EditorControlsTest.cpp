@@ -1,11 +1,11 @@
 #include "GestureRecordingProcessor.h"
-#include "LetterButtonsLook.h"
-#include "OversampleButtons.h"
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
-#include "PrePostToggleLook.h"
-#include "TextSlidersLook.h"
-#include "ThreeOptionToggle.h"
+#include "editor/looks/LetterButtonsLook.h"
+#include "editor/OversampleButtons.h"
+#include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
+#include "editor/looks/PrePostToggleLook.h"
+#include "editor/looks/TextSlidersLook.h"
+#include "editor/ThreeOptionToggle.h"
 
 #include <gtest/gtest.h>
 

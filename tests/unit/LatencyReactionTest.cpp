@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineHarness.h"
-#include "ParameterIDs.h"
+#include "plugin/ParameterIDs.h"
 
 namespace ID = ParameterIDs;
 

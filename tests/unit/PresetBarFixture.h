@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <functional>
 #include <memory>

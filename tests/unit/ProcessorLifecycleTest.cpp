@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "MouseEvents.h"
 
-#include "PluginProcessor.h"
-#include "SettingsPanel.h"
+#include "plugin/PluginProcessor.h"
+#include "editor/SettingsPanel.h"
 #include "ScopedPreferencesHome.h"
 
 #include <map>

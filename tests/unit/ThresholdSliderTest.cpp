@@ -1,6 +1,6 @@
 #include "GestureRecordingProcessor.h"
-#include "PluginProcessor.h"
-#include "ThresholdSlider.h"
+#include "plugin/PluginProcessor.h"
+#include "editor/ThresholdSlider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DynamicsProcessor.h"
+#include "dsp/DynamicsProcessor.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include "PresetFile.h"
 #include "SafeAudioFileWriter.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 RenderJob::RenderJob (const CommandLineOptions& o) : options (o) {}
 

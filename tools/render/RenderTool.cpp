@@ -9,7 +9,7 @@
 #include "SafeAudioFileWriter.h"
 #include "TestSignalGenerator.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "RenderFixture.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 void RenderFixture::SetUp ()
 {

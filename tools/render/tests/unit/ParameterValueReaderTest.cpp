@@ -1,7 +1,7 @@
 #include "ParameterSetter.h"
 #include "ParameterValueReader.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

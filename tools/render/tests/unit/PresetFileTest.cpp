@@ -1,8 +1,8 @@
 #include "PresetFile.h"
 #include "TemporaryFolder.h"
 
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 #include "Presets/PresetSelector.h"
 
 #include <gtest/gtest.h>

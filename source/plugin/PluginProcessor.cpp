@@ -1,8 +1,8 @@
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
-#include "ParameterIDs.h"
+#include "plugin/ParameterIDs.h"
 
 namespace
 {

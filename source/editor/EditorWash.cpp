@@ -1,6 +1,6 @@
-#include "EditorWash.h"
+#include "editor/EditorWash.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 EditorWash::EditorWash (DovrelAudioProcessor& processorToUse) : processor (processorToUse)
 {

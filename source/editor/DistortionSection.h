@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DistortionVisualizer.h"
-#include "ThreeOptionToggle.h"
+#include "editor/DistortionVisualizer.h"
+#include "editor/ThreeOptionToggle.h"
 #include "include_OV_Components.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
-#include "OversampleButtons.h"
+#include "editor/OversampleButtons.h"
 
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 OversampleButtons::OversampleButtons (DovrelAudioProcessor& processorToUse)
     : processor (processorToUse),

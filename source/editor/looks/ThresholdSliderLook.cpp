@@ -1,6 +1,6 @@
-#include "ThresholdSliderLook.h"
+#include "editor/looks/ThresholdSliderLook.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 ThresholdSliderLook::ThresholdSliderLook (DovrelAudioProcessor& processorToUse) : processor (processorToUse) {}
 

@@ -1,7 +1,7 @@
-#include "DistortionSection.h"
+#include "editor/DistortionSection.h"
 
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "DistortionFunction.h"
-#include "DistortionCurveTables.h"
+#include "dsp/DistortionFunction.h"
+#include "dsp/DistortionCurveTables.h"
 
 // constexpr makes every curve a compile-time constant: no initialisation order to
 // depend on when other files use them from their own static objects.

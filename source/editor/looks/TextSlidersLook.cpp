@@ -1,6 +1,6 @@
-#include "TextSlidersLook.h"
+#include "editor/looks/TextSlidersLook.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 TextSlidersLook::TextSlidersLook (DovrelAudioProcessor& processorToUse) : processor (processorToUse) {}
 

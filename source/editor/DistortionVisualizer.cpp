@@ -1,4 +1,4 @@
-#include "DistortionVisualizer.h"
+#include "editor/DistortionVisualizer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "LetterButtonsLook.h"
+#include "editor/looks/LetterButtonsLook.h"
 
 #include "include_OV_Components.h"
 

@@ -1,4 +1,4 @@
-#include "BandSplitter.h"
+#include "dsp/BandSplitter.h"
 
 #include <cmath>
 

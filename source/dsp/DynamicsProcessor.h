@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BandSettings.h"
+#include "dsp/BandSettings.h"
 #include "DSP/EnvelopeDetector.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "CrossoverInputLabel.h"
+#include "editor/CrossoverInputLabel.h"
 
 CrossoverInputLabel::CrossoverInputLabel (DovrelAudioProcessor& processorToUse, const juce::String& parameterID)
     : processor (processorToUse),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ThreeOptionToggle.h"
+#include "editor/ThreeOptionToggle.h"
 #include "include_OV_Components.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

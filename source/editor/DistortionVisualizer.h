@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DistortionSettings.h"
-#include "DistortionStage.h"
-#include "PluginProcessor.h"
+#include "dsp/DistortionSettings.h"
+#include "dsp/DistortionStage.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

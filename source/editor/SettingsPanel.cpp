@@ -1,6 +1,6 @@
-#include "SettingsPanel.h"
+#include "editor/SettingsPanel.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {

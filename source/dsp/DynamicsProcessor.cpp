@@ -1,4 +1,4 @@
-#include "DynamicsProcessor.h"
+#include "dsp/DynamicsProcessor.h"
 
 #include <algorithm>
 #include <cmath>

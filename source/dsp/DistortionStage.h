@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DistortionFunction.h"
-#include "DistortionSettings.h"
+#include "dsp/DistortionFunction.h"
+#include "dsp/DistortionSettings.h"
 
 /** One waveshaping stage: drives the input into a blend of two neighbouring
     curves, compensates the loudness, and mixes the result with the dry input.

@@ -1,6 +1,6 @@
-#include "PrePostToggleLook.h"
+#include "editor/looks/PrePostToggleLook.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 PrePostToggleLook::PrePostToggleLook (DovrelAudioProcessor& processorToUse) : processor (processorToUse) {}
 

@@ -1,6 +1,6 @@
-#include "ThreeOptionToggle.h"
+#include "editor/ThreeOptionToggle.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 ThreeOptionToggle::ThreeOptionToggle (DovrelAudioProcessor& processorToUse) : processor (processorToUse) {}
 

@@ -1,4 +1,4 @@
-#include "ThresholdSlider.h"
+#include "editor/ThresholdSlider.h"
 
 #include "PathData/DovrelPathData.h"
 

@@ -3,9 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "LetterButtonsLook.h"
-#include "PluginProcessor.h"
-#include "ThresholdSliderLook.h"
+#include "editor/looks/LetterButtonsLook.h"
+#include "plugin/PluginProcessor.h"
+#include "editor/looks/ThresholdSliderLook.h"
 
 #include <array>
 #include <functional>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "CrossoverInputLabel.h"
-#include "DistortionSection.h"
-#include "EditorWash.h"
-#include "OversampleButtons.h"
-#include "PrePostToggleLook.h"
-#include "SettingsPanel.h"
-#include "TextSlidersLook.h"
-#include "ThresholdSlider.h"
+#include "editor/CrossoverInputLabel.h"
+#include "editor/DistortionSection.h"
+#include "editor/EditorWash.h"
+#include "editor/OversampleButtons.h"
+#include "editor/looks/PrePostToggleLook.h"
+#include "editor/SettingsPanel.h"
+#include "editor/looks/TextSlidersLook.h"
+#include "editor/ThresholdSlider.h"
 
 #include <array>
 #include <vector>
