@@ -4,12 +4,14 @@
 
 #include "editor/CrossoverInputLabel.h"
 #include "editor/DistortionSection.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorWash.h"
 #include "editor/OversampleButtons.h"
 #include "editor/looks/PrePostToggleLook.h"
 #include "editor/SettingsPanel.h"
 #include "editor/looks/TextSlidersLook.h"
 #include "editor/ThresholdSlider.h"
+#include "editor/WidthPreference.h"
 
 #include <array>
 #include <vector>
@@ -54,7 +56,7 @@ public:
     std::function<juce::ModifierKeys()> readModifiers = []
     { return juce::ComponentPeer::getCurrentModifiersRealtime(); };
 
-    static constexpr float aspectRatio = 1.66f;
+    static constexpr float aspectRatio = EditorLayout::aspectRatio;
     static constexpr int minimumWidth = 350;
     static constexpr int maximumWidth = 1500;
     static constexpr int minimumHeight = 211;
@@ -66,14 +68,7 @@ public:
     static juce::String hintText();
 
     /** The results of the last layout that painting and clicks use. */
-    struct Layout
-    {
-        juce::Rectangle<int> title, presetSelector, settingsButton, bands, lowBand, midBand, highBand;
-        juce::Rectangle<int> distortion, prePostToggle, speed, depth, noise, in, out, mix, oversampling;
-        juce::Rectangle<int> lowCrossover, highCrossover;
-        juce::Rectangle<float> hint, logo;
-        float titleFontHeight = 0.0f, presetFontHeight = 0.0f, dialFontHeight = 0.0f, hintFontHeight = 0.0f;
-    };
+    using Layout = EditorLayout;
     const Layout& getLayout() const noexcept { return layout; }
 
     /** The size a window of this width gets: the width kept within the limits, the height
@@ -90,6 +85,11 @@ private:
 
 public:
     OV::PreferencesManager preferences;
+
+private:
+    WidthPreference widthPreference{*this, preferences};
+
+public:
 
     ThresholdSlider lowBand, midBand, highBand;
 
