@@ -5,6 +5,7 @@
 
 #include "editor/CrossoverInputLabel.h"
 #include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ struct CrossoverField
 
     DovrelAudioProcessor processor;
     juce::RangedAudioParameter& cutoff = *processor.apvts.getParameter (ParameterIDs::highBandCutoff);
-    CrossoverInputLabel field{processor, ParameterIDs::highBandCutoff};
+    CrossoverInputLabel field{processor.apvts, ParameterIDs::highBandCutoff};
 };
 } // namespace
 

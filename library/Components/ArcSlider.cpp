@@ -27,6 +27,21 @@ void ArcSlider::resized()
     slider.setBounds (0, 0, getWidth(), getHeight());
 }
 
+void ArcSlider::lookAndFeelChanged()
+{
+    // The knob's own look sets none of these, so they come from the looks above it;
+    // a knob under no such look keeps the colours its owner gave the fields.
+    const auto& lookAbove = getLookAndFeel();
+    const std::pair<int, juce::Colour*> roles[] = {{spareColourId, &look.spareColour},
+                                                   {valueColourId, &look.valueColour},
+                                                   {bodyColourId, &look.bodyColour},
+                                                   {inactiveValueColourId, &look.inactiveValueColour}};
+    for (const auto& [colourId, field] : roles)
+        if (isColourSpecified (colourId) || lookAbove.isColourSpecified (colourId))
+            *field = findColour (colourId, true);
+    repaint();
+}
+
 ArcSlider::SliderLook::Geometry ArcSlider::SliderLook::getGeometry (int width, int height, float sliderPos,
                                                                     float rotaryStartAngle, float rotaryEndAngle) const
 {
@@ -60,7 +75,7 @@ void ArcSlider::SliderLook::drawRotarySlider (juce::Graphics& g, int, int, int w
     const auto radius = geometry.diameter / 2.0f;
     const auto centre = geometry.centre;
 
-    g.setColour (colour3);
+    g.setColour (bodyColour);
     g.fillEllipse (geometry.disc);
 
     // JUCE's arcs need a positive radius; a knob too small for one shows only its label.
@@ -71,8 +86,8 @@ void ArcSlider::SliderLook::drawRotarySlider (juce::Graphics& g, int, int, int w
         g.strokePath (track, juce::PathStrokeType (geometry.trackThickness, juce::PathStrokeType::curved,
                                                    juce::PathStrokeType::rounded));
 
-        const auto valueColour = active ? colour2 : colour4;
-        g.setColour (valueColour);
+        const auto arcColour = active ? valueColour : inactiveValueColour;
+        g.setColour (arcColour);
 
         juce::Path value;
         value.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, geometry.valueStartAngle, geometry.valueEndAngle,
@@ -87,7 +102,7 @@ void ArcSlider::SliderLook::drawRotarySlider (juce::Graphics& g, int, int, int w
                                                      juce::PathStrokeType::rounded));
     }
 
-    g.setColour (colour3);
+    g.setColour (bodyColour);
     g.setFont (font);
     labelFunction (labelText);
     g.drawSingleLineText (labelText, geometry.labelPosition.x, geometry.labelPosition.y,

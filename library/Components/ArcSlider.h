@@ -16,8 +16,8 @@ namespace OV
 class ArcSlider : public juce::Component
 {
 public:
-    /** Draws the knob. Owners set the fields directly, the colours from the
-        current theme on every paint of their own. */
+    /** Draws the knob. Owners set the fields directly; the colours follow the
+        ArcSlider's colour IDs when a look above the knob sets them. */
     class SliderLook : public juce::LookAndFeel_V4
     {
     public:
@@ -47,16 +47,26 @@ public:
         float labelOffsetDivisor = -1.0f; // -1: no extra offset; else the label moves by height / divisor
         float sizeDivisor = 1.8f;         // knob diameter = smaller side / divisor
         bool labelOffsetDownwards = true; // direction of the extra label offset
-        juce::Colour colour1{0xff0f0b0c}; // kept with the others, not drawn
-        juce::Colour colour2{0xffbd3b3b}; // value arc and pointer while active
-        juce::Colour colour3{0xff0f0b0c}; // disc, track and label
-        juce::Colour colour4{0xffbfbfbf}; // value arc and pointer while not active
+        juce::Colour spareColour{0xff0f0b0c};         // kept with the others, not drawn
+        juce::Colour valueColour{0xffbd3b3b};         // value arc and pointer while active
+        juce::Colour bodyColour{0xff0f0b0c};          // disc, track and label
+        juce::Colour inactiveValueColour{0xffbfbfbf}; // value arc and pointer while not active
         bool active = true;
         bool fromCentre = false; // value arc starts at the top instead of the rotary start
         std::function<void (juce::String&)> labelFunction = [] (juce::String& text) { text = {}; };
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderLook)
+    };
+
+    /** Colours a look above the knob may set; each one set replaces the look's field of
+        the same role whenever the look-and-feel changes. */
+    enum ColourIds
+    {
+        spareColourId = 0x3d0f100,
+        valueColourId = 0x3d0f101,
+        bodyColourId = 0x3d0f102,
+        inactiveValueColourId = 0x3d0f103
     };
 
     ArcSlider();
@@ -67,6 +77,7 @@ public:
                std::function<void (juce::String&)> labelFunction, bool fromCentre);
 
     void resized() override;
+    void lookAndFeelChanged() override;
 
     // Declared so that the attachment goes first and the look outlives the slider.
     SliderLook look;

@@ -7,7 +7,7 @@
 namespace OV
 {
 /** The colour themes of the interface. Every control is drawn in the four colours of the
-    current theme; the processor owns the list and the current index. */
+    current theme; the editor owns the list and the current index. */
 class ThemeManager
 {
 public:

@@ -1,14 +1,15 @@
 #include "editor/CrossoverInputLabel.h"
 
-CrossoverInputLabel::CrossoverInputLabel (DovrelAudioProcessor& processorToUse, const juce::String& parameterID)
-    : processor (processorToUse),
-      frequencyAttachment (
-          *processorToUse.apvts.getParameter (parameterID),
+#include "editor/looks/ThemeLook.h"
+
+CrossoverInputLabel::CrossoverInputLabel (juce::AudioProcessorValueTreeState& parameters,
+                                          const juce::String& parameterID)
+    : frequencyAttachment (
+          *parameters.getParameter (parameterID),
           [this] (float value) { updateLabelText (frequencyRange.convertFrom0to1 (value)); }, nullptr),
-      frequencyRange (OV::LogNormRange (20.0f, 20000.0f)),
-      editorLook (processorToUse)
+      frequencyRange (OV::LogNormRange (20.0f, 20000.0f))
 {
-    textLabel.setColour (juce::Label::textColourId, processor.currentTheme().text);
+    lookAndFeelChanged();
     textLabel.setJustificationType (juce::Justification::centred);
     // Leaving the field by clicking elsewhere commits the entry, like pressing return.
     textLabel.setEditable (true, false, false);
@@ -76,10 +77,14 @@ void CrossoverInputLabel::parseEnteredText()
     updateLabelText ((float) (int) hertz);
 }
 
-void CrossoverInputLabel::paint (juce::Graphics&)
+void CrossoverInputLabel::paint (juce::Graphics&) {}
+
+void CrossoverInputLabel::lookAndFeelChanged()
 {
-    const auto text = processor.currentTheme().text;
-    const auto accent = processor.currentTheme().accent;
+    // Set on the label itself: its text editor copies them when it opens, and the
+    // editor's own look (for the caret) would otherwise hide the theme's.
+    const auto text = ThemeLook::colourFor (*this, ThemeLook::textColourId);
+    const auto accent = ThemeLook::colourFor (*this, ThemeLook::accentColourId);
 
     textLabel.setColour (juce::Label::textColourId, text);
     textLabel.setColour (juce::Label::textWhenEditingColourId, text);
@@ -100,6 +105,7 @@ void CrossoverInputLabel::resized()
 juce::CaretComponent* CrossoverInputLabel::TextEditorLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
 {
     auto* caret = new juce::CaretComponent (keyFocusOwner);
-    caret->setColour (juce::CaretComponent::caretColourId, processor.currentTheme().text);
+    caret->setColour (juce::CaretComponent::caretColourId,
+                     ThemeLook::colourFor (*keyFocusOwner, ThemeLook::textColourId));
     return caret;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "plugin/PluginProcessor.h"
+#include "include_OV_Components.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** One crossover frequency as short editable text: hertz below 1 kHz, otherwise
@@ -11,7 +12,7 @@ class CrossoverInputLabel : public juce::Component
 {
 public:
     /** The parameter is a 0 ... 1 crossover position (lowBandCutoff or highBandCutoff). */
-    CrossoverInputLabel (DovrelAudioProcessor& processorToUse, const juce::String& parameterID);
+    CrossoverInputLabel (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterID);
     ~CrossoverInputLabel() override;
 
     /** Shows a frequency in hertz and remembers it as the text to fall back to. */
@@ -19,24 +20,19 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     /** Gives the open text editor a caret in the current theme's text colour. */
     class TextEditorLookAndFeel : public juce::LookAndFeel_V4
     {
     public:
-        explicit TextEditorLookAndFeel (DovrelAudioProcessor& processorToUse) : processor (processorToUse) {}
-
         juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
-
-    private:
-        DovrelAudioProcessor& processor;
     };
 
 private:
     /** Reads a committed entry; sets the parameter or restores the previous text. */
     void parseEnteredText();
 
-    DovrelAudioProcessor& processor;
     juce::ParameterAttachment frequencyAttachment;
     juce::Label textLabel;
     juce::String lastText;

@@ -1,7 +1,7 @@
 #include "editor/DistortionSection.h"
 
 #include "plugin/ParameterIDs.h"
-#include "plugin/PluginProcessor.h"
+#include "editor/looks/ThemeLook.h"
 
 namespace
 {
@@ -26,13 +26,9 @@ std::function<void (juce::String&)> makeLabelFunction (OV::ArcSlider& knob, juce
 } // namespace
 
 //==============================================================================
-DistortionSection::TextButtonsLook::TextButtonsLook (DovrelAudioProcessor& processorToUse) : processor (processorToUse)
-{
-}
-
 void DistortionSection::TextButtonsLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
-    const auto& theme = processor.currentTheme();
+    const auto theme = ThemeLook::themeFor (button);
     const auto on = button.getToggleState();
 
     juce::String text;
@@ -55,19 +51,14 @@ void DistortionSection::TextButtonsLook::drawToggleButton (juce::Graphics& g, ju
 }
 
 //==============================================================================
-DistortionSection::DistortionSection (DovrelAudioProcessor& processorToUse, std::atomic<float>& negativeLevel,
+DistortionSection::DistortionSection (juce::AudioProcessorValueTreeState& apvts, std::atomic<float>& negativeLevel,
                                       std::atomic<float>& positiveLevel, const juce::String& prefixToUse)
-    : visualizer (processorToUse, negativeLevel, positiveLevel, prefixToUse),
-      processor (processorToUse),
+    : visualizer (apvts, negativeLevel, positiveLevel, prefixToUse),
       prefix (prefixToUse),
-      textLook (processorToUse),
-      bandLook (processorToUse),
       bandButtonList{&bandButtons[0], &bandButtons[1], &bandButtons[2]},
       // Button i stands for i + 1 bands.
-      bandAttachment (*processorToUse.apvts.getParameter (ParameterIDs::numBands), bandButtonList, 1)
+      bandAttachment (*apvts.getParameter (ParameterIDs::numBands), bandButtonList, 1)
 {
-    auto& apvts = processor.apvts;
-
     const auto typeID = prefix + "Type";
     const auto gainID = prefix + "Gain";
 
@@ -114,24 +105,13 @@ DistortionSection::DistortionSection (DovrelAudioProcessor& processorToUse, std:
 
 void DistortionSection::paint (juce::Graphics& g)
 {
-    const auto& theme = processor.currentTheme();
-
     juce::Path divider;
     divider.startNewSubPath (dividerArea.getX(), dividerArea.getCentreY());
     divider.lineTo (dividerArea.getRight(), dividerArea.getCentreY());
 
-    g.setColour (theme.text);
+    g.setColour (ThemeLook::colourFor (*this, ThemeLook::textColourId));
     g.strokePath (divider,
                   juce::PathStrokeType (dividerThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
-    // Copied on every paint, so a theme change reaches the knobs without any wiring.
-    for (auto* knob : {&typeKnob, &gainKnob})
-    {
-        knob->look.colour1 = theme.text;
-        knob->look.colour2 = theme.accent;
-        knob->look.colour3 = theme.text;
-        knob->look.colour4 = theme.dimmed;
-    }
 }
 
 void DistortionSection::resized()

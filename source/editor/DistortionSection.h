@@ -12,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-class DovrelAudioProcessor;
-
 /** The panel of one distortion stage ("pre" or "post"): its transfer curve, the
     "Type" and "Gain" knobs, and beside them the crossover switches (slope,
     linear phase, number of bands). Those switches are global, so both stages'
@@ -25,12 +23,10 @@ public:
     class TextButtonsLook : public juce::LookAndFeel_V4
     {
     public:
-        explicit TextButtonsLook (DovrelAudioProcessor& processorToUse);
+        TextButtonsLook() = default;
 
         void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                                bool shouldDrawButtonAsDown) override;
-
-        DovrelAudioProcessor& processor;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextButtonsLook)
@@ -38,7 +34,7 @@ public:
 
     /** The levels are the stage's input envelopes (negative side first), handed on
         to the curve display; the prefix is "pre" or "post". */
-    DistortionSection (DovrelAudioProcessor& processorToUse, std::atomic<float>& negativeLevel,
+    DistortionSection (juce::AudioProcessorValueTreeState& parameters, std::atomic<float>& negativeLevel,
                        std::atomic<float>& positiveLevel, const juce::String& prefixToUse);
 
     void paint (juce::Graphics&) override;
@@ -50,7 +46,6 @@ public:
     // Declared so that every look outlives the buttons drawn by it and the
     // buttons outlive their attachments.
     DistortionVisualizer visualizer;
-    DovrelAudioProcessor& processor;
     OV::ArcSlider typeKnob;
     OV::ArcSlider gainKnob;
     juce::String prefix;

@@ -1,15 +1,16 @@
 #include "editor/DistortionVisualizer.h"
 
+#include "editor/looks/ThemeLook.h"
+
 #include <algorithm>
 
-DistortionVisualizer::DistortionVisualizer (DovrelAudioProcessor& processorToUse,
+DistortionVisualizer::DistortionVisualizer (juce::AudioProcessorValueTreeState& parameters,
                                             std::atomic<float>& negativeLevelToUse,
                                             std::atomic<float>& positiveLevelToUse, const juce::String& prefixToUse)
-    : processor (processorToUse),
-      negativeLevel (negativeLevelToUse),
+    : negativeLevel (negativeLevelToUse),
       positiveLevel (positiveLevelToUse),
       amountAttachment (
-          *processorToUse.apvts.getParameter (prefixToUse + "Dist"),
+          *parameters.getParameter (prefixToUse + "Dist"),
           [this] (float value)
           {
               handlePosition.y = handleArea.getY() + handleArea.getHeight() * (1.0f - value);
@@ -17,7 +18,7 @@ DistortionVisualizer::DistortionVisualizer (DovrelAudioProcessor& processorToUse
           },
           nullptr),
       driveAttachment (
-          *processorToUse.apvts.getParameter (prefixToUse + "Drive"),
+          *parameters.getParameter (prefixToUse + "Drive"),
           [this] (float value)
           {
               handlePosition.x = handleArea.getX() + handleArea.getWidth() * value;
@@ -25,10 +26,10 @@ DistortionVisualizer::DistortionVisualizer (DovrelAudioProcessor& processorToUse
           },
           nullptr),
       prefix (prefixToUse),
-      amountValue (processorToUse.apvts.getRawParameterValue (prefix + "Dist")),
-      driveValue (processorToUse.apvts.getRawParameterValue (prefix + "Drive")),
-      typeValue (processorToUse.apvts.getRawParameterValue (prefix + "Type")),
-      gainValue (processorToUse.apvts.getRawParameterValue (prefix + "Gain"))
+      amountValue (parameters.getRawParameterValue (prefix + "Dist")),
+      driveValue (parameters.getRawParameterValue (prefix + "Drive")),
+      typeValue (parameters.getRawParameterValue (prefix + "Type")),
+      gainValue (parameters.getRawParameterValue (prefix + "Gain"))
 {
 }
 
@@ -57,10 +58,11 @@ void DistortionVisualizer::resized()
 
 void DistortionVisualizer::paint (juce::Graphics& g)
 {
-    const auto background = processor.currentTheme().background;
-    const auto text = processor.currentTheme().text;
-    const auto dimmed = processor.currentTheme().dimmed;
-    const auto accent = processor.currentTheme().accent;
+    const auto theme = ThemeLook::themeFor (*this);
+    const auto background = theme.background;
+    const auto text = theme.text;
+    const auto dimmed = theme.dimmed;
+    const auto accent = theme.accent;
 
     const auto plotX = plotArea.getX();
     const auto plotY = plotArea.getY();

@@ -2,8 +2,7 @@
 
 #include "dsp/DistortionSettings.h"
 #include "dsp/DistortionStage.h"
-#include "plugin/PluginProcessor.h"
-
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -17,7 +16,7 @@ class DistortionVisualizer : public juce::Component
 public:
     /** The levels are the stage's input envelopes published by the audio thread,
         negative side (-1 ... 0) first; the prefix is "pre" or "post". */
-    DistortionVisualizer (DovrelAudioProcessor& processorToUse, std::atomic<float>& negativeLevelToUse,
+    DistortionVisualizer (juce::AudioProcessorValueTreeState& parameters, std::atomic<float>& negativeLevelToUse,
                           std::atomic<float>& positiveLevelToUse, const juce::String& prefixToUse);
 
     void paint (juce::Graphics&) override;
@@ -44,7 +43,6 @@ private:
     /** Moves the handle to a position clamped into its area and sets drive and amount from it. */
     void moveHandleTo (juce::Point<float> position);
 
-    DovrelAudioProcessor& processor;
     DistortionSettings settings;
     DistortionStage stage{&settings};
     juce::PathStrokeType curveStroke{1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded};

@@ -1,8 +1,8 @@
 #include "editor/EditorWash.h"
 
-#include "plugin/PluginProcessor.h"
+#include "editor/looks/ThemeLook.h"
 
-EditorWash::EditorWash (DovrelAudioProcessor& processorToUse) : processor (processorToUse)
+EditorWash::EditorWash()
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -17,7 +17,7 @@ void EditorWash::setState (int bandsInUse, bool bypassed)
 
 void EditorWash::paint (juce::Graphics& g)
 {
-    const auto& theme = processor.currentTheme();
+    const auto theme = ThemeLook::themeFor (*this);
 
     g.setColour (theme.background.withAlpha ((juce::uint8) 0x99));
     if (numBands <= 2)

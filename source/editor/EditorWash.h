@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class DovrelAudioProcessor;
-
 /** The washes that show the editor's state over its controls: the crossover fields of
     bands not in use, and, while the plug-in is bypassed, everything but the title.
     A child of its own, lying above the controls but below the overlays (settings panel,
@@ -11,7 +9,7 @@ class DovrelAudioProcessor;
 class EditorWash : public juce::Component
 {
 public:
-    explicit EditorWash (DovrelAudioProcessor& processorToUse);
+    EditorWash();
 
     void paint (juce::Graphics&) override;
 
@@ -27,7 +25,6 @@ public:
     juce::Font titleFont;
 
 private:
-    DovrelAudioProcessor& processor;
     int numBands = 3;
     bool isBypassed = false;
 

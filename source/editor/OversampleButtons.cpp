@@ -1,14 +1,11 @@
 #include "editor/OversampleButtons.h"
 
 #include "plugin/ParameterIDs.h"
-#include "plugin/PluginProcessor.h"
 
-OversampleButtons::OversampleButtons (DovrelAudioProcessor& processorToUse)
-    : processor (processorToUse),
-      look (processorToUse),
-      buttons{&oneTimesButton, &twoTimesButton, &eightTimesButton},
+OversampleButtons::OversampleButtons (juce::AudioProcessorValueTreeState& parameters)
+    : buttons{&oneTimesButton, &twoTimesButton, &eightTimesButton},
       // Button i stands for mode i: 0 = none, 1 = two times, 2 = eight times.
-      attachment (*processorToUse.apvts.getParameter (ParameterIDs::oversampleMode), buttons, 0)
+      attachment (*parameters.getParameter (ParameterIDs::oversampleMode), buttons, 0)
 {
     // The look draws each button's ID as its text.
     const char* ids[] = {"1x", "2x", "8x"};

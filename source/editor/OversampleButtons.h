@@ -3,23 +3,21 @@
 #include "editor/ThreeOptionToggle.h"
 #include "include_OV_Components.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
-
-class DovrelAudioProcessor;
 
 /** The "1x" / "2x" / "8x" switch of the oversampling mode: three toggle buttons
     joined into one pill, of which exactly the current mode's is on. */
 class OversampleButtons : public juce::Component
 {
 public:
-    explicit OversampleButtons (DovrelAudioProcessor& processorToUse);
+    explicit OversampleButtons (juce::AudioProcessorValueTreeState& parameters);
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    DovrelAudioProcessor& processor;
     ThreeOptionToggle look;
 
 private:

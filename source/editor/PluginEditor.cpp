@@ -62,20 +62,19 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
                                                         const juce::File& userPresetsFolder)
     : juce::AudioProcessorEditor (processorToUse),
       processor (processorToUse),
-      lowBand (processor, "Low", processor.lowVisualizerData),
-      midBand (processor, "Mid", processor.midVisualizerData),
-      highBand (processor, "High", processor.highVisualizerData),
+      lowBand (processor.apvts, "Low", processor.lowVisualizerData),
+      midBand (processor.apvts, "Mid", processor.midVisualizerData),
+      highBand (processor.apvts, "High", processor.highVisualizerData),
       numBandsAttachment (
           parameterFor (processor.apvts, "numBands"), [this] (float value) { numBandsChanged (value); }, nullptr),
       settingsButtonLook (OV::PathDatas::settingsButton, sizeof (OV::PathDatas::settingsButton)),
-      settingsPanel (processor, preferences, [this] { updateCustomTheme(); }),
-      preDistortionSection (processor, processor.preLevelNegative, processor.preLevelPositive, "pre"),
-      postDistortionSection (processor, processor.postLevelNegative, processor.postLevelPositive, "post"),
-      prePostToggleLook (processor),
-      textSlidersLook (processor),
-      lowCrossoverLabel (processor, "lowBandCutoff"),
-      highCrossoverLabel (processor, "highBandCutoff"),
-      oversampleButtons (processor),
+      settingsPanel (themes, preferences, [this] { updateCustomTheme(); }),
+      preDistortionSection (processor.apvts, processor.preLevelNegative, processor.preLevelPositive, "pre"),
+      postDistortionSection (processor.apvts, processor.postLevelNegative, processor.postLevelPositive, "post"),
+      textSlidersLook (processor.apvts),
+      lowCrossoverLabel (processor.apvts, "lowBandCutoff"),
+      highCrossoverLabel (processor.apvts, "highBandCutoff"),
+      oversampleButtons (processor.apvts),
       presetParameterIds (presetParameterList()),
       presetSelector (
           {}, processor.apvts, presetParameterIds, processor.presetName, processor.presetPath, processor.presetId,
@@ -88,9 +87,10 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
               wash.setState (numBands, isBypassed);
               repaint();
           },
-          nullptr),
-      wash (processor)
+          nullptr)
 {
+    themes.onChange = [this] { showCurrentTheme(); };
+
     lowBand.linkOtherBands (midBand.thresholdSlider, highBand.thresholdSlider);
     midBand.linkOtherBands (lowBand.thresholdSlider, highBand.thresholdSlider);
     highBand.linkOtherBands (lowBand.thresholdSlider, midBand.thresholdSlider);
@@ -133,7 +133,6 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
     outSlider.setMouseDragSensitivity (1500);
 
     titleLabel.setText ("Dovrel", juce::dontSendNotification);
-    titleLabel.setColour (juce::Label::textColourId, processor.currentTheme().text);
     titleLabel.setJustificationType (juce::Justification::bottomLeft);
     titleLabel.setBorderSize ({});
     titleLabel.setInterceptsMouseClicks (false, false);
@@ -172,6 +171,8 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
     numBandsAttachment.sendInitialUpdate();
     bypassAllAttachment.sendInitialUpdate();
 
+    // Every child exists now: setting the look tells them all.
+    setLookAndFeel (&themeLook);
     const auto colours = updateCustomTheme();
     auto& menu = settingsPanel.customThemeMenu;
     menu.editedColours = {colours[0], colours[1], colours[2], colours[3]};
@@ -184,6 +185,8 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
 DovrelAudioProcessorEditor::~DovrelAudioProcessorEditor()
 {
     stopTimer();
+    themes.onChange = nullptr;
+    setLookAndFeel (nullptr);
     settingsButton.setLookAndFeel (nullptr);
     prePostToggle.setLookAndFeel (nullptr);
     for (auto* slider : {&inSlider, &outSlider, &mixSlider})
@@ -232,12 +235,7 @@ std::array<juce::Colour, 4> DovrelAudioProcessorEditor::updateCustomTheme()
         juce::Colour::fromString (settings->getValue ("custom_theme_dimmed", "ff474747")),
         juce::Colour::fromString (settings->getValue ("custom_theme_accent", "ff999999"))};
 
-    auto& custom = processor.themes.back();
-    custom.background = colours[0];
-    custom.text = colours[1];
-    custom.dimmed = colours[2];
-    custom.accent = colours[3];
-    repaint();
+    themes.setCustomColours (colours[0], colours[1], colours[2], colours[3]);
     return colours;
 }
 
@@ -267,18 +265,18 @@ void DovrelAudioProcessorEditor::showDistortionSection (bool pre)
     postDistortionSection.setInterceptsMouseClicks (!pre, !pre);
 }
 
-void DovrelAudioProcessorEditor::paint (juce::Graphics& g)
+void DovrelAudioProcessorEditor::showCurrentTheme()
 {
-    const auto& theme = processor.currentTheme();
-    g.fillAll (theme.background);
+    themeLook.setTheme (themes.current());
 
-    for (auto* dial : {&speedSlider, &depthSlider, &noiseSlider})
-    {
-        dial->look.colour1 = theme.text;
-        dial->look.colour2 = theme.accent;
-        dial->look.colour3 = theme.text;
-        dial->look.colour4 = theme.dimmed;
-    }
+    if (&getLookAndFeel() == &themeLook)
+        sendLookAndFeelChange();
+}
+
+void DovrelAudioProcessorEditor::lookAndFeelChanged()
+{
+    // The OV looks of the preset bar and the gear keep their colours as fields.
+    const auto theme = ThemeLook::themeFor (*this);
 
     presetSelector.textColour = theme.text;
     presetSelector.backgroundColour = theme.background;
@@ -297,7 +295,13 @@ void DovrelAudioProcessorEditor::paint (juce::Graphics& g)
     settingsButtonLook.boxFillColour = juce::Colour (0xffbebebe);
     settingsButtonLook.boxFillDownColour = juce::Colour (0xfff24f4f);
 
-    titleLabel.setColour (juce::Label::textColourId, theme.text);
+    repaint();
+}
+
+void DovrelAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto theme = ThemeLook::themeFor (*this);
+    g.fillAll (theme.background);
 
     // The meters repaint many times a second through this; the hint and above all the
     // logo's long path are drawn only when the repainted area reaches them.

@@ -5,11 +5,13 @@
 #include "editor/CrossoverInputLabel.h"
 #include "editor/DistortionSection.h"
 #include "editor/EditorLayout.h"
+#include "editor/EditorThemes.h"
 #include "editor/EditorWash.h"
 #include "editor/OversampleButtons.h"
 #include "editor/looks/PrePostToggleLook.h"
 #include "editor/SettingsPanel.h"
 #include "editor/looks/TextSlidersLook.h"
+#include "editor/looks/ThemeLook.h"
 #include "editor/ThresholdSlider.h"
 #include "editor/WidthPreference.h"
 
@@ -17,7 +19,7 @@
 #include <vector>
 
 /** The plug-in's window. It owns every control, lays them out in proportion to its
-    size, pushes the current theme into its children's looks when it paints, mirrors
+    size, holds the colour themes and shows the chosen one through its look, mirrors
     the band count and the global bypass in its drawing, polls the modifier keys that
     change how the band displays react to the mouse, and brings the preset bar in line
     with the processor's saved preset once it sees the processor prepared. */
@@ -33,14 +35,15 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
     void mouseUp (const juce::MouseEvent&) override;
 
     /** One tick of the editor's refresh: meters, preset resync, frame rate, visualiser,
         modifier keys. Public so that tests can step it. */
     void timerCallback() override;
 
-    /** Copies the stored custom colours into the "Custom" theme and repaints; returns
-        them as background, text, dimmed, accent. */
+    /** Copies the stored custom colours into the "Custom" theme and shows it if chosen;
+        returns them as background, text, dimmed, accent. */
     std::array<juce::Colour, 4> updateCustomTheme();
 
     /** Names the slider after its parameter, gives it the text look and binds it. */
@@ -82,6 +85,14 @@ private:
     int frameRate = 60;
     int numBands = 3;
     bool shiftDown = false, commandDown = false, altDown = false;
+
+public:
+    /** The themes offered and the one chosen (the settings panel chooses). Declared ahead
+        of every child, which draws with the look. */
+    EditorThemes themes;
+
+private:
+    ThemeLook themeLook;
 
 public:
     OV::PreferencesManager preferences;
@@ -137,6 +148,8 @@ private:
     Layout layout;
     juce::Path logoPath; // parsed once; painting only transforms it
 
+    /** Gives the look the chosen theme and lets every child take its colours. */
+    void showCurrentTheme();
     void numBandsChanged (float newValue);
     void showDistortionSection (bool pre);
     void updateModifierKeys();

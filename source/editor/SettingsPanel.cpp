@@ -1,6 +1,6 @@
 #include "editor/SettingsPanel.h"
 
-#include "plugin/PluginProcessor.h"
+#include "editor/looks/ThemeLook.h"
 
 namespace
 {
@@ -8,11 +8,11 @@ constexpr int defaultThemeId = 1;
 constexpr int defaultFrameRateId = 2;
 } // namespace
 
-SettingsPanel::SettingsPanel (DovrelAudioProcessor& processorToUse, OV::PreferencesManager& preferencesToUse,
+SettingsPanel::SettingsPanel (EditorThemes& themesToUse, OV::PreferencesManager& preferencesToUse,
                               std::function<void()> onCustomThemeChanged)
     : OV::OverlayPanel (3.3f, 5.3f),
       customThemeMenu (40.0f, 65.0f, 1.0f, 1.0f, preferencesToUse, std::move (onCustomThemeChanged), true),
-      processor (processorToUse),
+      themes (themesToUse),
       preferences (preferencesToUse),
       themeBoxLook (OV::SimpleDropdownLook::outlined, juce::Justification::left, true),
       frameRateBoxLook (OV::SimpleDropdownLook::outlined, juce::Justification::left, true),
@@ -26,15 +26,15 @@ SettingsPanel::SettingsPanel (DovrelAudioProcessor& processorToUse, OV::Preferen
 
     auto* settings = preferences.getUserSettings();
 
-    const auto& themes = processor.themes;
-    for (size_t i = 0; i < themes.size(); ++i)
-        themeBox.addItem (themes[i].name, (int) i + 1);
+    const auto& list = themes.getThemes();
+    for (size_t i = 0; i < list.size(); ++i)
+        themeBox.addItem (list[i].name, (int) i + 1);
 
     themeBox.setLookAndFeel (&themeBoxLook);
     themeBox.onChange = [this] { themeChanged(); };
     // Asynchronous, so that the handler applies the stored theme once the panel is open.
     themeBox.setSelectedId (
-        validItemId (settings->getIntValue ("theme", defaultThemeId), (int) themes.size(), defaultThemeId),
+        validItemId (settings->getIntValue ("theme", defaultThemeId), (int) list.size(), defaultThemeId),
         juce::sendNotificationAsync);
     addAndMakeVisible (themeBox);
 
@@ -70,22 +70,28 @@ SettingsPanel::SettingsPanel (DovrelAudioProcessor& processorToUse, OV::Preferen
     // Last, so that the menu lies above everything else of the panel when opened.
     addChildComponent (customThemeMenu);
     customThemeMenu.setInterceptsMouseClicks (false, false);
+
+    // On its own the panel draws in the default theme; a theme look above it takes over
+    // when it is added.
+    lookAndFeelChanged();
 }
 
 void SettingsPanel::themeChanged()
 {
-    const auto id = validItemId (themeBox.getSelectedId(), (int) processor.themes.size(), defaultThemeId);
+    const auto id = validItemId (themeBox.getSelectedId(), (int) themes.getThemes().size(), defaultThemeId);
 
     preferences.getUserSettings()->setValue ("theme", id);
     preferences.saveIfNeeded();
-
-    processor.currentThemeIndex = id - 1;
 
     const auto isCustom = id == customThemeId();
     customThemeButton.setVisible (isCustom);
     customThemeButton.setInterceptsMouseClicks (isCustom, isCustom);
     // The custom theme's button sits where the box draws its arrow.
     themeBoxLook.drawArrow = !isCustom;
+
+    // Last: the owner shows the theme, which reaches this panel's looks too.
+    themes.select (id - 1);
+    repaint();
 
     repaint();
 }
@@ -102,7 +108,7 @@ void SettingsPanel::frameRateChanged()
 
 int SettingsPanel::customThemeId() const
 {
-    return (int) processor.themes.size();
+    return (int) themes.getThemes().size();
 }
 
 int SettingsPanel::validItemId (int id, int numItems, int fallback) noexcept
@@ -112,11 +118,16 @@ int SettingsPanel::validItemId (int id, int numItems, int fallback) noexcept
 
 void SettingsPanel::paint (juce::Graphics& g)
 {
-    const auto& theme = processor.currentTheme();
+    OV::OverlayPanel::paint (g);
+}
+
+void SettingsPanel::lookAndFeelChanged()
+{
+    // The OV parts keep their colours as fields.
+    const auto theme = ThemeLook::themeFor (*this);
 
     fillColour = theme.background;
     outlineColour = theme.dimmed;
-    OV::OverlayPanel::paint (g);
 
     versionLabel.setColour (juce::Label::textColourId, theme.dimmed);
     themeLabel.setColour (juce::Label::textColourId, theme.text);
@@ -140,6 +151,7 @@ void SettingsPanel::paint (juce::Graphics& g)
     customThemeButtonLook.outlineColour = juce::Colour (0xff292929);
     customThemeButtonLook.boxFillColour = juce::Colour (0xffbebebe);
     customThemeButtonLook.boxFillDownColour = juce::Colour (0xfff24f4f);
+    repaint();
 }
 
 void SettingsPanel::resized()

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "editor/EditorThemes.h"
 #include "include_OV_Components.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <vector>
-
-class DovrelAudioProcessor;
 
 /** The overlay opened by the editor's gear button: the version, the colour theme ("GUI"),
     the display refresh rate ("FPS"), the custom theme editor's button and the maker's logo
@@ -23,11 +22,12 @@ class SettingsPanel : public OV::OverlayPanel
 public:
     /** onCustomThemeChanged runs whenever a custom colour is edited (the editor re-reads
         them into the "Custom" theme). */
-    SettingsPanel (DovrelAudioProcessor& processorToUse, OV::PreferencesManager& preferencesToUse,
+    SettingsPanel (EditorThemes& themesToUse, OV::PreferencesManager& preferencesToUse,
                    std::function<void()> onCustomThemeChanged);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     /** The product as the maker's version-check page knows it. */
     static constexpr const char* productTag = "Plugin-Dovrel-VX";
@@ -38,7 +38,7 @@ public:
     OV::CustomThemeMenu customThemeMenu;
 
 private:
-    DovrelAudioProcessor& processor;
+    EditorThemes& themes;
     OV::PreferencesManager& preferences;
 
 public:

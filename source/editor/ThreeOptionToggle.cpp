@@ -1,13 +1,11 @@
 #include "editor/ThreeOptionToggle.h"
 
-#include "plugin/PluginProcessor.h"
-
-ThreeOptionToggle::ThreeOptionToggle (DovrelAudioProcessor& processorToUse) : processor (processorToUse) {}
+#include "editor/looks/ThemeLook.h"
 
 void ThreeOptionToggle::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
     // Read at every draw, so a theme change shows without any wiring.
-    const auto& theme = processor.currentTheme();
+    const auto theme = ThemeLook::themeFor (button);
 
     const auto width = (float) button.getWidth();
     const auto height = (float) button.getHeight();

@@ -2,20 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class DovrelAudioProcessor;
-
 /** Draws a row of three toggle buttons as one pill: the button whose component ID
     is "1x" (or "1") is the rounded left end, "2x" (or "2") the square middle, any
     other ID the rounded right end. Each segment shows its ID. */
 class ThreeOptionToggle : public juce::LookAndFeel_V4
 {
 public:
-    explicit ThreeOptionToggle (DovrelAudioProcessor& processorToUse);
+    ThreeOptionToggle() = default;
 
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
-
-    DovrelAudioProcessor& processor;
 
     // Proportions of the button height; owners with other button shapes adjust them.
     float textHeightDivisor = 1.15f;

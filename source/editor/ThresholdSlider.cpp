@@ -1,6 +1,7 @@
 #include "editor/ThresholdSlider.h"
 
 #include "PathData/DovrelPathData.h"
+#include "editor/looks/ThemeLook.h"
 
 #include <cmath>
 
@@ -29,25 +30,25 @@ void setMaxValueIfMoved (juce::Slider& slider, double value, bool allowNudgingOf
         slider.setMaxValue (value, juce::sendNotification, allowNudgingOfOtherValue);
 }
 
-juce::RangedAudioParameter& parameterOf (DovrelAudioProcessor& processor, const juce::String& id)
+juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
 {
-    auto* parameter = processor.apvts.getParameter (id);
+    auto* parameter = parameters.getParameter (id);
     jassert (parameter != nullptr); // the band IDs are fixed by the parameter layout
     return *parameter;
 }
 
-double defaultValueOf (DovrelAudioProcessor& processor, const juce::String& id)
+double defaultValueOf (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
 {
-    auto& parameter = parameterOf (processor, id);
+    auto& parameter = parameterOf (parameters, id);
     return parameter.convertFrom0to1 (parameter.getDefaultValue());
 }
 } // namespace
 
 //==============================================================================
-ThresholdSlider::BandGainSlidersLook::BandGainSlidersLook (DovrelAudioProcessor& processorToUse,
+ThresholdSlider::BandGainSlidersLook::BandGainSlidersLook (juce::AudioProcessorValueTreeState& parametersToUse,
                                                            std::function<float()> cornerSizeSource,
                                                            const juce::String& bandName)
-    : processor (processorToUse), getCornerSize (std::move (cornerSizeSource)), gainId ("gain" + bandName)
+    : parameters (parametersToUse), getCornerSize (std::move (cornerSizeSource)), gainId ("gain" + bandName)
 {
 }
 
@@ -58,14 +59,14 @@ juce::String ThresholdSlider::BandGainSlidersLook::withoutUnit (const juce::Stri
 
 juce::String ThresholdSlider::BandGainSlidersLook::getGainText() const
 {
-    const auto& parameter = parameterOf (processor, gainId);
+    const auto& parameter = parameterOf (parameters, gainId);
     return withoutUnit (parameter.getText (parameter.getValue(), 128));
 }
 
 void ThresholdSlider::BandGainSlidersLook::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float,
                                                              juce::Slider& slider)
 {
-    const auto& theme = processor.currentTheme();
+    const auto theme = ThemeLook::themeFor (slider);
     const auto area = slider.getLocalBounds();
 
     g.setColour (theme.background.withAlpha ((juce::uint8) 0xbf));
@@ -83,11 +84,6 @@ void ThresholdSlider::BandGainSlidersLook::drawRotarySlider (juce::Graphics& g, 
 }
 
 //==============================================================================
-ThresholdSlider::ExpansionButtonLook::ExpansionButtonLook (DovrelAudioProcessor& processorToUse)
-    : processor (processorToUse)
-{
-}
-
 void ThresholdSlider::ExpansionButtonLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
     juce::Path icon;
@@ -103,25 +99,23 @@ void ThresholdSlider::ExpansionButtonLook::drawToggleButton (juce::Graphics& g, 
         return;
 
     icon.applyTransform (icon.getTransformToScaleToFit (area, true));
-    g.setColour (processor.currentTheme().text);
+    g.setColour (ThemeLook::colourFor (button, ThemeLook::textColourId));
     g.fillPath (icon);
 }
 
 //==============================================================================
-ThresholdSlider::ThresholdSlider (DovrelAudioProcessor& processorToUse, const juce::String& bandName,
-                                  DovrelAudioProcessor::DynamicsVisualizerData& bandVisualizerData)
-    : processor (processorToUse),
-      visualizerData (bandVisualizerData),
+ThresholdSlider::ThresholdSlider (juce::AudioProcessorValueTreeState& parametersToUse, const juce::String& bandName,
+                                  EngineLevels::Band& bandLevels)
+    : parameters (parametersToUse),
+      visualizerData (bandLevels),
       inputMeter ([this] { return OV::PeakValueMeter::takePeakFromDecibels (visualizerData.inputLevel); }),
       outputMeter ([this] { return OV::PeakValueMeter::takePeakFromDecibels (visualizerData.outputLevel); }),
       bottomId ("thresholdBottom" + bandName),
       topId ("thresholdTop" + bandName),
       gainId ("gain" + bandName),
-      thresholdLook (processorToUse),
-      thresholdAttachment (processorToUse.apvts, bottomId, topId, thresholdSlider),
-      expansionButtonLook (processorToUse),
+      thresholdAttachment (parametersToUse, bottomId, topId, thresholdSlider),
       bandGainLook (
-          processorToUse, [this] { return thresholdLook.cornerSize; }, bandName)
+          parametersToUse, [this] { return thresholdLook.cornerSize; }, bandName)
 {
     // Plain absolute dragging: no modifier may switch the lines into velocity mode,
     // because the modifiers belong to the band linking.
@@ -129,11 +123,10 @@ ThresholdSlider::ThresholdSlider (DovrelAudioProcessor& processorToUse, const ju
     thresholdSlider.addListener (this);
 
     bandNameLabel.setText (bandName, juce::dontSendNotification);
-    bandNameLabel.setColour (juce::Label::textColourId, processor.currentTheme().text);
     bandNameLabel.setJustificationType (juce::Justification::centred);
     bandNameLabel.setBorderSize ({});
 
-    auto& state = processor.apvts;
+    auto& state = parameters;
     expansionAttachment = std::make_unique<ButtonAttachment> (state, "expansion" + bandName, expansionButton);
     soloAttachment = std::make_unique<ButtonAttachment> (state, "solo" + bandName, soloButton);
     bypassAttachment = std::make_unique<ButtonAttachment> (state, "bypass" + bandName, bypassButton);
@@ -159,6 +152,10 @@ ThresholdSlider::ThresholdSlider (DovrelAudioProcessor& processorToUse, const ju
 
     // Double-clicks land on the children; listening to them all lets this catch them.
     addMouseListener (this, true);
+
+    // On its own the display draws in the default theme; a theme look above it takes
+    // over when it is added.
+    lookAndFeelChanged();
 }
 
 ThresholdSlider::~ThresholdSlider()
@@ -174,10 +171,14 @@ ThresholdSlider::~ThresholdSlider()
 
 void ThresholdSlider::paint (juce::Graphics& g)
 {
-    const auto& theme = processor.currentTheme();
-
-    g.setColour (theme.text);
+    g.setColour (ThemeLook::colourFor (*this, ThemeLook::textColourId));
     g.fillRoundedRectangle (mainArea.toFloat(), thresholdLook.cornerSize);
+}
+
+void ThresholdSlider::lookAndFeelChanged()
+{
+    // The letter looks and the meters hold their colours as fields.
+    const auto theme = ThemeLook::themeFor (*this);
 
     for (auto* look : {&soloLook, &bypassLook})
     {
@@ -188,13 +189,14 @@ void ThresholdSlider::paint (juce::Graphics& g)
     bandNameLabel.setColour (juce::Label::textColourId, theme.text);
     inputMeter.colour = theme.background;
     outputMeter.colour = theme.accent;
+    repaint();
 }
 
 void ThresholdSlider::paintOverChildren (juce::Graphics& g)
 {
     if (const auto area = getReadoutArea(); !area.isEmpty())
     {
-        const auto& theme = processor.currentTheme();
+        const auto theme = ThemeLook::themeFor (*this);
         const auto corner = area.getHeight() / 4.0f;
 
         g.setColour (theme.background.withAlpha ((juce::uint8) 0xe6));
@@ -210,7 +212,7 @@ void ThresholdSlider::paintOverChildren (juce::Graphics& g)
         return;
 
     // The lowest 3 % stays clear so that neighbouring washed bands remain apart.
-    g.setColour (processor.currentTheme().background.withAlpha ((juce::uint8) 0x99));
+    g.setColour (ThemeLook::colourFor (*this, ThemeLook::backgroundColourId).withAlpha ((juce::uint8) 0x99));
     g.fillRect (0, 0, getWidth(), juce::jmax (0, (int) ((float) getHeight() * 0.97f)));
 }
 
@@ -255,8 +257,8 @@ void ThresholdSlider::mouseDoubleClick (const juce::MouseEvent& event)
     if (event.eventComponent != &thresholdSlider)
         return;
 
-    const auto bottom = defaultValueOf (processor, bottomId);
-    const auto top = defaultValueOf (processor, topId);
+    const auto bottom = defaultValueOf (parameters, bottomId);
+    const auto top = defaultValueOf (parameters, topId);
 
     // Neither value may push the other, so the one that would collide with the
     // current other value goes second: both defaults land whatever the lines showed.
@@ -292,7 +294,7 @@ juce::String ThresholdSlider::getReadoutText() const
     if (thumb == 0)
         return {};
 
-    const auto& parameter = parameterOf (processor, thumb == 1 ? bottomId : topId);
+    const auto& parameter = parameterOf (parameters, thumb == 1 ? bottomId : topId);
     const auto value = thumb == 1 ? thresholdSlider.getMinValue() : thresholdSlider.getMaxValue();
     return parameter.getText (parameter.convertTo0to1 ((float) value), 128);
 }

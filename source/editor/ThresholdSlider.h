@@ -4,8 +4,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/looks/LetterButtonsLook.h"
-#include "plugin/PluginProcessor.h"
 #include "editor/looks/ThresholdSliderLook.h"
+#include "engine/EngineLevels.h"
+#include "include_OV_Components.h"
 
 #include <array>
 #include <functional>
@@ -30,7 +31,7 @@ public:
     class BandGainSlidersLook : public juce::LookAndFeel_V4
     {
     public:
-        BandGainSlidersLook (DovrelAudioProcessor& processorToUse, std::function<float()> cornerSizeSource,
+        BandGainSlidersLook (juce::AudioProcessorValueTreeState& parametersToUse, std::function<float()> cornerSizeSource,
                              const juce::String& bandName);
 
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
@@ -44,7 +45,7 @@ public:
         static juce::String withoutUnit (const juce::String& parameterText);
 
     private:
-        DovrelAudioProcessor& processor;
+        juce::AudioProcessorValueTreeState& parameters;
         std::function<float()> getCornerSize;
         juce::String gainId;
 
@@ -56,24 +57,24 @@ public:
     class ExpansionButtonLook : public juce::LookAndFeel_V4
     {
     public:
-        explicit ExpansionButtonLook (DovrelAudioProcessor& processorToUse);
+        ExpansionButtonLook() = default;
 
         void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                                bool shouldDrawButtonAsDown) override;
 
     private:
-        DovrelAudioProcessor& processor;
-
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExpansionButtonLook)
     };
 
-    ThresholdSlider (DovrelAudioProcessor& processorToUse, const juce::String& bandName,
-                     DovrelAudioProcessor::DynamicsVisualizerData& bandVisualizerData);
+    /** The levels are the band's, published by the audio thread. */
+    ThresholdSlider (juce::AudioProcessorValueTreeState& parametersToUse, const juce::String& bandName,
+                     EngineLevels::Band& bandLevels);
     ~ThresholdSlider() override;
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -114,8 +115,8 @@ public:
         a display not built yet must not be touched. */
     void linkOtherBands (juce::Slider& firstOtherThresholdSlider, juce::Slider& secondOtherThresholdSlider);
 
-    DovrelAudioProcessor& processor;
-    DovrelAudioProcessor::DynamicsVisualizerData& visualizerData;
+    juce::AudioProcessorValueTreeState& parameters;
+    EngineLevels::Band& visualizerData;
 
     bool bandActive = true; // false only washes the display out
 

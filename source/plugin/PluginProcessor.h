@@ -66,15 +66,6 @@ public:
     std::atomic<bool> hasBeenPrepared{false};
     std::atomic<bool> preDistortionSelected{true};
 
-    int currentThemeIndex = 0;
-    std::vector<OV::ThemeManager::Theme> themes = OV::ThemeManager::builtInThemes();
-
-    /** The theme the editor draws with now. */
-    const OV::ThemeManager::Theme& currentTheme() const
-    {
-        return themes[(size_t) juce::jlimit (0, (int) themes.size() - 1, currentThemeIndex)];
-    }
-
 private:
     /** The audio path. Its state is its own; the processor hands it the parameter
         values once per block and reports its latency to the host. */

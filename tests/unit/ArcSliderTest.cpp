@@ -46,10 +46,10 @@ struct KnobFixture : public ::testing::Test
     {
         knob.look.sizeDivisor = 1.76f;
         knob.look.font = OV::getFontDaysOne (14.0f);
-        knob.look.colour1 = knobText;
-        knob.look.colour2 = knobAccent;
-        knob.look.colour3 = knobText;
-        knob.look.colour4 = knobDimmed;
+        knob.look.spareColour = knobText;
+        knob.look.valueColour = knobAccent;
+        knob.look.bodyColour = knobText;
+        knob.look.inactiveValueColour = knobDimmed;
         knob.slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         knob.slider.setLookAndFeel (&knob.look);
@@ -162,14 +162,14 @@ TEST_F (KnobFixture, ValueArcTakesTheAccentWhileActiveAndTheDimmedColourOtherwis
     const auto activeImage = paintKnob();
     EXPECT_TRUE (sameColour (activeImage.getPixelAt (50, 15), knobAccent));
 
-    knob.look.colour4 = juce::Colours::red;
+    knob.look.inactiveValueColour = juce::Colours::red;
     EXPECT_TRUE (sameImage (paintKnob(), activeImage));
 
     knob.look.active = false;
     EXPECT_TRUE (sameColour (paintKnob().getPixelAt (50, 15), juce::Colours::red));
 }
 
-TEST_F (KnobFixture, DiscTrackAndPointerAreWhereTheGeometrySaysAndColour1IsNotDrawn)
+TEST_F (KnobFixture, DiscTrackAndPointerAreWhereTheGeometrySaysAndTheSpareColourIsNotDrawn)
 {
     // Centre (50, 43.48), r = 28.41: disc radius 22.43, track from 25.83 to 30.99.
     knob.slider.setValue (0.5); // pointer straight up
@@ -183,7 +183,7 @@ TEST_F (KnobFixture, DiscTrackAndPointerAreWhereTheGeometrySaysAndColour1IsNotDr
     EXPECT_EQ (image.getPixelAt (50, 71).getAlpha(), 0);              // the track's opening at the bottom
     EXPECT_EQ (image.getPixelAt (5, 43).getAlpha(), 0);               // outside the knob
 
-    knob.look.colour1 = juce::Colours::red;
+    knob.look.spareColour = juce::Colours::red;
     EXPECT_TRUE (sameImage (paintKnob(), image));
 }
 

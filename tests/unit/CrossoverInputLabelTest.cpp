@@ -1,9 +1,11 @@
 #include "editor/CrossoverInputLabel.h"
 #include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include "HostRecorder.h"
+#include "ThemedParent.h"
 
 #include <string>
 #include <thread>
@@ -72,12 +74,13 @@ protected:
 
     DovrelAudioProcessor processor;
     juce::RangedAudioParameter& cutoff = *processor.apvts.getParameter (ParameterIDs::highBandCutoff);
-    CrossoverInputLabel field{processor, ParameterIDs::highBandCutoff};
+    CrossoverInputLabel field{processor.apvts, ParameterIDs::highBandCutoff};
+    ThemedParent themed; // the editor's look, for the tests that choose a theme
 };
 
 TEST_F (CrossoverInputLabelTest, OpensOnTheStoredFrequencies)
 {
-    CrossoverInputLabel low{processor, ParameterIDs::lowBandCutoff};
+    CrossoverInputLabel low{processor.apvts, ParameterIDs::lowBandCutoff};
 
     EXPECT_EQ (shownText(), kilohertzText (2.5f));
     EXPECT_NEAR (labelOf (low).getText().getFloatValue(), 88.3f, 0.01f) << labelOf (low).getText();
@@ -204,14 +207,11 @@ TEST_F (CrossoverInputLabelTest, FillsItsBoundsWithTheTypefaceAtItsHeight)
     EXPECT_EQ (labelOf (field).getFont().getTypefaceName(), OV::getFontDaysOne (10.0f).getTypefaceName());
 }
 
-TEST_F (CrossoverInputLabelTest, TakesTheThemeAtTheNextPaint)
+TEST_F (CrossoverInputLabelTest, TakesEachThemeTheLookIsGiven)
 {
-    processor.currentThemeIndex = 8;
-    const auto theme = processor.currentTheme();
-
-    juce::Image image (juce::Image::ARGB, field.getWidth(), field.getHeight(), true);
-    juce::Graphics g (image);
-    field.paintEntireComponent (g, false);
+    themed.adopt (field);
+    themed.setTheme (8);
+    const auto theme = themed.theme();
 
     auto& label = labelOf (field);
     EXPECT_EQ (label.findColour (juce::Label::textColourId), theme.text);

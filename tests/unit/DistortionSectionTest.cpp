@@ -6,6 +6,7 @@
 
 #include "DesktopCheck.h"
 #include "TestPictures.h"
+#include "ThemedParent.h"
 
 #include <array>
 #include <memory>
@@ -129,8 +130,9 @@ protected:
     }
 
     DovrelAudioProcessor processor;
-    DistortionSection pre{processor, processor.preLevelNegative, processor.preLevelPositive, "pre"};
-    DistortionSection post{processor, processor.postLevelNegative, processor.postLevelPositive, "post"};
+    DistortionSection pre{processor.apvts, processor.preLevelNegative, processor.preLevelPositive, "pre"};
+    DistortionSection post{processor.apvts, processor.postLevelNegative, processor.postLevelPositive, "post"};
+    ThemedParent themed; // the editor's look; sections go into it only where a theme is chosen
     DistortionSection* window = nullptr;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
@@ -403,10 +405,13 @@ TEST_F (DistortionSectionTest, TextTogglesShowTheirStateAsTextOnly)
         {ParameterIDs::linearPhase, 0.0f, false, "Lin-Phase", true},
     };
 
+    themed.adopt (pre);
+    themed.adopt (post);
+
     for (int themeIndex : {0, 8})
     {
-        processor.currentThemeIndex = themeIndex;
-        const auto& theme = processor.currentTheme();
+        themed.setTheme (themeIndex);
+        const auto& theme = themed.theme();
 
         for (const auto& c : cases)
         {
@@ -429,25 +434,27 @@ TEST_F (DistortionSectionTest, SlopeTextKeepsToItsButtonsHeight)
     pre.setBounds (0, 0, 300, 189);
     ASSERT_EQ (pre.slopeButton.getWidth(), 50);
     setFromHost (ParameterIDs::softerMultibandSlope, 1.0f);
-    EXPECT_TRUE (drawsOnly (pre.slopeButton, "12 dB/oct", processor.currentTheme().text));
+    EXPECT_TRUE (drawsOnly (pre.slopeButton, "12 dB/oct", themed.theme().text));
 }
 
-TEST_F (DistortionSectionTest, PaintCopiesTheCurrentThemeIntoTheKnobsAndDrawsTheDivider)
+TEST_F (DistortionSectionTest, EachThemeOfTheLookReachesTheKnobsAndTheDivider)
 {
+    themed.adopt (pre);
+
     for (int themeIndex : {0, 8, 3})
     {
         SCOPED_TRACE (themeIndex);
-        processor.currentThemeIndex = themeIndex;
-        const auto& theme = processor.currentTheme();
+        themed.setTheme (themeIndex);
+        const auto& theme = themed.theme();
 
         const auto image = paint (pre);
 
         for (auto* knob : {&pre.typeKnob, &pre.gainKnob})
         {
-            EXPECT_EQ (knob->look.colour1, theme.text);
-            EXPECT_EQ (knob->look.colour2, theme.accent);
-            EXPECT_EQ (knob->look.colour3, theme.text);
-            EXPECT_EQ (knob->look.colour4, theme.dimmed);
+            EXPECT_EQ (knob->look.spareColour, theme.text);
+            EXPECT_EQ (knob->look.valueColour, theme.accent);
+            EXPECT_EQ (knob->look.bodyColour, theme.text);
+            EXPECT_EQ (knob->look.inactiveValueColour, theme.dimmed);
         }
 
         // The divider runs through the middle of its row, in the text colour, and nowhere else.
@@ -484,13 +491,15 @@ TEST_F (DistortionSectionTest, Picture)
     g.addTransform (juce::AffineTransform::scale ((float) scale));
 
     const int themes[] = {0, 8};
+    themed.adopt (pre);
+    themed.adopt (post);
 
     for (int row = 0; row < 2; ++row)
     {
-        processor.currentThemeIndex = themes[row];
+        themed.setTheme (themes[row]);
         const auto top = row * rowHeight;
 
-        g.setColour (processor.currentTheme().background);
+        g.setColour (themed.theme().background);
         g.fillRect (0, top, width, rowHeight);
 
         int x = 0;

@@ -1,12 +1,14 @@
 #include "editor/CrossoverInputLabel.h"
 #include "editor/DistortionVisualizer.h"
 #include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include "MouseEvents.h"
 
 #include "TestPictures.h"
+#include "ThemedParent.h"
 
 #include <cmath>
 #include <memory>
@@ -142,7 +144,8 @@ protected:
     }
 
     DovrelAudioProcessor processor;
-    DistortionVisualizer visualizer{processor, processor.preLevelNegative, processor.preLevelPositive, "pre"};
+    DistortionVisualizer visualizer{processor.apvts, processor.preLevelNegative, processor.preLevelPositive, "pre"};
+    ThemedParent themed; // the editor's look, for the tests that choose a theme
 };
 
 TEST_F (DistortionVisualizerTest, CentresASquarePlotAndInsetsTheHandleArea)
@@ -177,7 +180,7 @@ TEST_F (DistortionVisualizerTest, CentresASquarePlotAndInsetsTheHandleArea)
 
 TEST_F (DistortionVisualizerTest, ZeroAmountDrawsTheIdentityWhateverTheRestOfEitherStage)
 {
-    DistortionVisualizer post{processor, processor.postLevelNegative, processor.postLevelPositive, "post"};
+    DistortionVisualizer post{processor.apvts, processor.postLevelNegative, processor.postLevelPositive, "post"};
     post.setBounds (0, 0, 240, 260);
 
     // Each stage's display must read its own parameters, not the other stage's.
@@ -384,19 +387,20 @@ TEST_F (DistortionVisualizerTest, LevelBandShowsTheInputSwingInTheCurrentThemesT
                                  (int) (plot.getY() + plot.getHeight() * 0.15f));
     };
 
+    themed.adopt (visualizer);
     const auto silent = paint (visualizer);
     EXPECT_EQ (pixelAt (silent, 0.0f).getAlpha(), 0);
 
     processor.preLevelNegative = -0.5f;
     processor.preLevelPositive = 0.4f;
     const auto swinging = paint (visualizer);
-    EXPECT_EQ (pixelAt (swinging, -0.45f), processor.currentTheme().text);
-    EXPECT_EQ (pixelAt (swinging, 0.35f), processor.currentTheme().text);
+    EXPECT_EQ (pixelAt (swinging, -0.45f), themed.theme().text);
+    EXPECT_EQ (pixelAt (swinging, 0.35f), themed.theme().text);
     EXPECT_EQ (pixelAt (swinging, -0.55f).getAlpha(), 0);
     EXPECT_EQ (pixelAt (swinging, 0.45f).getAlpha(), 0);
 
-    processor.currentThemeIndex = 8;
-    EXPECT_EQ (pixelAt (paint (visualizer), 0.0f), processor.currentTheme().text);
+    themed.setTheme (8);
+    EXPECT_EQ (pixelAt (paint (visualizer), 0.0f), themed.theme().text);
 }
 
 TEST (CrossoverAndVisualiserPicture, PaintsBothInTheDefaultAndALightTheme)
@@ -418,10 +422,13 @@ TEST (CrossoverAndVisualiserPicture, PaintsBothInTheDefaultAndALightTheme)
     processor.preLevelNegative = -0.35f;
     processor.preLevelPositive = 0.5f;
 
-    CrossoverInputLabel low{processor, ParameterIDs::lowBandCutoff};
-    CrossoverInputLabel high{processor, ParameterIDs::highBandCutoff};
-    CrossoverInputLabel editing{processor, ParameterIDs::highBandCutoff};
-    DistortionVisualizer visualizer{processor, processor.preLevelNegative, processor.preLevelPositive, "pre"};
+    CrossoverInputLabel low{processor.apvts, ParameterIDs::lowBandCutoff};
+    CrossoverInputLabel high{processor.apvts, ParameterIDs::highBandCutoff};
+    CrossoverInputLabel editing{processor.apvts, ParameterIDs::highBandCutoff};
+    DistortionVisualizer visualizer{processor.apvts, processor.preLevelNegative, processor.preLevelPositive, "pre"};
+    ThemedParent themed;
+    for (auto* child : std::initializer_list<juce::Component*>{&low, &high, &editing, &visualizer})
+        themed.adopt (*child);
 
     low.setBounds (0, 0, 110, 30);
     high.setBounds (0, 0, 110, 30);
@@ -438,10 +445,10 @@ TEST (CrossoverAndVisualiserPicture, PaintsBothInTheDefaultAndALightTheme)
 
     for (int row = 0; row < 2; ++row)
     {
-        processor.currentThemeIndex = themes[row];
+        themed.setTheme (themes[row]);
         const auto top = row * rowHeight;
 
-        g.setColour (processor.currentTheme().background);
+        g.setColour (themed.theme().background);
         g.fillRect (0, top, width, rowHeight);
 
         const auto paintAt = [&] (juce::Component& component, int x, int y)

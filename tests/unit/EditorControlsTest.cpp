@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "HostRecorder.h"
+#include "ThemedParent.h"
 
 #include <memory>
 #include <string>
@@ -69,7 +70,7 @@ juce::Colour colourOf (const OV::ThemeManager::Theme& theme, Role role)
     "1", "2", "3" for the values 1, 2, 3 of numBands. */
 struct BandCountRow
 {
-    explicit BandCountRow (DovrelAudioProcessor& processor) : look (processor)
+    explicit BandCountRow (DovrelAudioProcessor& processor)
     {
         const char* ids[] = {"1", "2", "3"};
         for (size_t i = 0; i < 3; ++i)
@@ -108,6 +109,7 @@ protected:
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.apvts.getParameter (id); }
 
     DovrelAudioProcessor processor;
+    ThemedParent themed; // the editor's look, for the widgets put into it
 };
 
 //==============================================================================
@@ -128,7 +130,7 @@ TEST_F (EditorControlsTest, RadioRowsFollowTheHost)
         {ParameterIDs::numBands, 2.0f, 1},       {ParameterIDs::numBands, 3.0f, 2},
     };
 
-    OversampleButtons oversample (processor);
+    OversampleButtons oversample (processor.apvts);
     BandCountRow bands (processor);
     const std::vector<juce::ToggleButton*> oversampleRow = {&oversampleButton (oversample, "1x"),
                                                             &oversampleButton (oversample, "2x"),
@@ -166,7 +168,7 @@ TEST_F (EditorControlsTest, RadioRowsFollowTheHost)
 TEST_F (EditorControlsTest, OversampleButtonsStartFromTheParameter)
 {
     setFromHost (parameter (ParameterIDs::oversampleMode), 2.0f);
-    OversampleButtons oversample (processor);
+    OversampleButtons oversample (processor.apvts);
 
     EXPECT_FALSE (oversampleButton (oversample, "1x").getToggleState());
     EXPECT_FALSE (oversampleButton (oversample, "2x").getToggleState());
@@ -189,7 +191,7 @@ TEST_F (EditorControlsTest, ClickingARadioButtonSetsTheParameterInOneGesture)
         {ParameterIDs::numBands, 1.0f, 1, 2.0f},       {ParameterIDs::numBands, 2.0f, 2, 3.0f},
     };
 
-    OversampleButtons oversample (processor);
+    OversampleButtons oversample (processor.apvts);
     BandCountRow bands (processor);
     const std::vector<juce::ToggleButton*> oversampleRow = {&oversampleButton (oversample, "1x"),
                                                             &oversampleButton (oversample, "2x"),
@@ -216,7 +218,7 @@ TEST_F (EditorControlsTest, ClickingARadioButtonSetsTheParameterInOneGesture)
 
 TEST_F (EditorControlsTest, ClickingTheSelectedOversampleButtonKeepsItOn)
 {
-    OversampleButtons oversample (processor);
+    OversampleButtons oversample (processor.apvts);
     auto& one = oversampleButton (oversample, "1x");
     ASSERT_TRUE (one.getToggleState());
 
@@ -244,7 +246,7 @@ TEST_F (EditorControlsTest, OversampleButtonsSplitTheWidthIntoThirds)
         {2, 5, 0, 0, 1, 1},
     };
 
-    OversampleButtons oversample (processor);
+    OversampleButtons oversample (processor.apvts);
 
     for (const auto& c : cases)
     {
@@ -274,8 +276,8 @@ TEST_F (EditorControlsTest, ThreeOptionSegmentsJoinIntoOnePill)
     const Case cases[] = {{"1x", true, false}, {"2x", false, false}, {"8x", false, true},
                           {"1", true, false},  {"2", false, false},  {"3", false, true}};
 
-    ThreeOptionToggle look (processor);
-    const auto& theme = processor.currentTheme();
+    ThreeOptionToggle look;
+    const auto& theme = themed.theme();
 
     for (const auto& c : cases)
     {
@@ -312,19 +314,20 @@ TEST_F (EditorControlsTest, ThreeOptionSegmentColoursFollowStateAndTheme)
         {lightTheme, false, Role::background, Role::text},
     };
 
-    ThreeOptionToggle look (processor);
+    ThreeOptionToggle look;
     juce::ToggleButton button;
     button.setComponentID ("2x");
     button.setLookAndFeel (&look);
+    themed.adopt (button);
     button.setBounds (0, 0, 80, 40);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::to_string (c.themeIndex) + (c.on ? " on" : " off"));
         // The look reads the theme while drawing: no other wiring is needed.
-        processor.currentThemeIndex = c.themeIndex;
+        themed.setTheme (c.themeIndex);
         button.setToggleState (c.on, juce::dontSendNotification);
-        const auto& theme = processor.currentTheme();
+        const auto& theme = themed.theme();
 
         const auto image = paintToImage (button);
         EXPECT_EQ (image.getPixelAt (6, 20), colourOf (theme, c.field));
@@ -353,9 +356,10 @@ TEST_F (EditorControlsTest, PrePostToggleShowsTheSelectedSideInAccent)
         {lightTheme, false, Role::background, Role::text, Role::accent, Role::background},
     };
 
-    PrePostToggleLook look (processor);
+    PrePostToggleLook look;
     juce::ToggleButton toggle;
     toggle.setLookAndFeel (&look);
+    themed.adopt (toggle);
     toggle.setBounds (0, 0, 200, 40);
 
     // Stroke 5: the halves' insides, clear of outline and divider.
@@ -364,9 +368,9 @@ TEST_F (EditorControlsTest, PrePostToggleShowsTheSelectedSideInAccent)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::to_string (c.themeIndex) + (c.preSelected ? " pre" : " post"));
-        processor.currentThemeIndex = c.themeIndex;
+        themed.setTheme (c.themeIndex);
         toggle.setToggleState (c.preSelected, juce::dontSendNotification);
-        const auto& theme = processor.currentTheme();
+        const auto& theme = themed.theme();
 
         const auto image = paintToImage (toggle);
         EXPECT_EQ (image.getPixelAt (8, 20), colourOf (theme, c.preField));
@@ -404,7 +408,7 @@ TEST_F (EditorControlsTest, TextSliderShowsNameAndParameterText)
         {ParameterIDs::mix, "Mix", 1.0f, "100%", 40, 19},
     };
 
-    TextSlidersLook look (processor);
+    TextSlidersLook look (processor.apvts);
     look.labelWidthDivisor = 3.1f;
 
     for (const auto& c : cases)
@@ -427,7 +431,7 @@ TEST_F (EditorControlsTest, TextSliderShowsNameAndParameterText)
             juce::Graphics g (expected);
             const auto w = (float) c.width, h = (float) c.height, labelWidth = w / 3.1f;
             g.setFont (juce::Font (OV::getFontDaysOne (h / 1.3f)));
-            g.setColour (processor.currentTheme().text);
+            g.setColour (themed.theme().text);
             g.drawText (juce::String (c.name) + ":", juce::Rectangle<float> (0.0f, 0.0f, labelWidth, h),
                         juce::Justification::centredLeft, true);
             g.drawText (c.valueText, juce::Rectangle<float> (labelWidth, 0.0f, w - labelWidth, h),
@@ -444,7 +448,7 @@ TEST_F (EditorControlsTest, TextSliderShowsNameAndParameterText)
 
 TEST_F (EditorControlsTest, TextSliderWithoutAParameterDrawsItsLabelOnly)
 {
-    TextSlidersLook look (processor);
+    TextSlidersLook look (processor.apvts);
     juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
     slider.setName ("In");
     slider.setComponentID ("noSuchParameter");
@@ -455,7 +459,7 @@ TEST_F (EditorControlsTest, TextSliderWithoutAParameterDrawsItsLabelOnly)
     slider.setLookAndFeel (nullptr);
 
     const auto labelWidth = (int) (112.0f / look.labelWidthDivisor);
-    EXPECT_GT (countPixels (image, {0, 0, labelWidth, 18}, processor.currentTheme().text), 5);
+    EXPECT_GT (countPixels (image, {0, 0, labelWidth, 18}, themed.theme().text), 5);
     EXPECT_EQ (countPixels (image, {labelWidth + 1, 0, 112 - labelWidth - 1, 18}, juce::Colours::transparentBlack),
                (112 - labelWidth - 1) * 18);
 }
@@ -585,9 +589,9 @@ TEST_F (EditorControlsTest, PictureOfTheControls)
         component.paintEntireComponent (g, false);
     };
 
-    ThreeOptionToggle bandLook (processor);
-    PrePostToggleLook prePostLook (processor);
-    TextSlidersLook textLook (processor);
+    ThreeOptionToggle bandLook;
+    PrePostToggleLook prePostLook;
+    TextSlidersLook textLook (processor.apvts);
     textLook.labelWidthDivisor = 3.1f;
     LetterButtonsLook soloLook ("S"), bypassLook ("B");
 
@@ -599,8 +603,8 @@ TEST_F (EditorControlsTest, PictureOfTheControls)
     int left = 0;
     for (const auto themeIndex : {defaultTheme, lightTheme})
     {
-        processor.currentThemeIndex = themeIndex;
-        const auto& theme = processor.currentTheme();
+        themed.setTheme (themeIndex);
+        const auto& theme = themed.theme();
         g.setColour (theme.background);
         g.fillRect (left, 0, panelWidth, panelHeight);
 
@@ -609,8 +613,9 @@ TEST_F (EditorControlsTest, PictureOfTheControls)
         {
             const auto x = left + 20 + (scale - 1) * 300;
 
-            OversampleButtons oversample (processor);
+            OversampleButtons oversample (processor.apvts);
             oversample.setBounds (0, 0, 113 * scale, 19 * scale);
+            themed.adopt (oversample);
             paintAt (oversample, x, 20);
 
             BandCountRow bands (processor);
@@ -618,6 +623,7 @@ TEST_F (EditorControlsTest, PictureOfTheControls)
             for (int i = 0; i < 3; ++i)
             {
                 bands.buttons[i].setBounds (0, 0, segment, 19 * scale);
+                themed.adopt (bands.buttons[i]);
                 paintAt (bands.buttons[i], x + i * segment, 70);
             }
 
@@ -625,6 +631,7 @@ TEST_F (EditorControlsTest, PictureOfTheControls)
             {
                 juce::ToggleButton toggle;
                 toggle.setLookAndFeel (&prePostLook);
+                themed.adopt (toggle);
                 toggle.setToggleState (pre, juce::dontSendNotification);
                 toggle.setBounds (0, 0, 107 * scale, 19 * scale);
                 paintAt (toggle, x, pre ? 120 : 160);
@@ -639,6 +646,7 @@ TEST_F (EditorControlsTest, PictureOfTheControls)
                 slider.setName (name);
                 slider.setComponentID (id);
                 slider.setLookAndFeel (&textLook);
+                themed.adopt (slider);
                 slider.setBounds (0, 0, 112 * scale, 18 * scale);
                 paintAt (slider, x, y);
                 slider.setLookAndFeel (nullptr);

@@ -198,10 +198,10 @@ void paintKnobs (juce::Graphics& g, const PictureTheme& theme, int top)
         knob.look.sizeDivisor = 1.76f;
         knob.look.font = OV::getFontDaysOne ((float) k.size / 1.15f / 4.5f);
         knob.look.labelOffsetDivisor = 20.0f;
-        knob.look.colour1 = theme.text;
-        knob.look.colour2 = theme.accent;
-        knob.look.colour3 = theme.text;
-        knob.look.colour4 = theme.dimmed;
+        knob.look.spareColour = theme.text;
+        knob.look.valueColour = theme.accent;
+        knob.look.bodyColour = theme.text;
+        knob.look.inactiveValueColour = theme.dimmed;
         knob.look.fromCentre = k.fromCentre;
         knob.look.active = k.active;
         const juce::String label (k.label);

@@ -276,14 +276,14 @@ TEST_F (PluginEditorTest, BypassWashesTheWindowButKeepsTheTitle)
     ASSERT_TRUE (e.getIsBypassed());
     const auto bypassed = paintToImage (e);
 
-    const auto background = processor.currentTheme().background;
+    const auto background = e.themes.current().background;
     const auto corner = juce::Point<int> (e.getWidth() - 2, e.getHeight() - 2);
     EXPECT_EQ (normal.getPixelAt (corner.x, corner.y), background); // nothing but background there
     EXPECT_FALSE (sameArea (normal, bypassed, e.getLayout().lowBand));
     EXPECT_FALSE (sameArea (normal, bypassed, e.getLayout().distortion));
     // The title is drawn again above the wash, so its letters keep the full text colour,
     // while the band displays lose theirs.
-    const auto text = processor.currentTheme().text;
+    const auto text = e.themes.current().text;
     const auto title = e.getLayout().title;
     EXPECT_GT (countPixels (normal, title, text), 500);
     EXPECT_GE (countPixels (bypassed, title, text), countPixels (normal, title, text) * 9 / 10);
@@ -385,14 +385,14 @@ TEST_F (PluginEditorTest, AChosenThemeReachesTheWholeEditorAtItsNextPaint)
     for (int id : {1, 5, 9})
     {
         e.settingsPanel.themeBox.setSelectedId (id, juce::sendNotificationSync);
-        ASSERT_EQ (processor.currentThemeIndex, id - 1);
-        const auto& theme = processor.themes[(size_t) id - 1];
+        ASSERT_EQ (e.themes.getCurrentIndex(), id - 1);
+        const auto& theme = e.themes.getThemes()[(size_t) id - 1];
         const auto image = paintToImage (e);
 
         EXPECT_EQ (image.getPixelAt (e.getWidth() - 2, e.getHeight() - 2), theme.background) << id;
         EXPECT_EQ (e.titleLabel.findColour (juce::Label::textColourId), theme.text) << id;
-        EXPECT_EQ (e.speedSlider.look.colour2, theme.accent) << id;
-        EXPECT_EQ (e.speedSlider.look.colour4, theme.dimmed) << id;
+        EXPECT_EQ (e.speedSlider.look.valueColour, theme.accent) << id;
+        EXPECT_EQ (e.speedSlider.look.inactiveValueColour, theme.dimmed) << id;
         EXPECT_EQ (e.presetSelector.textColour, theme.text) << id;
         EXPECT_EQ (e.presetSelector.dropdownLook.backgroundColour, theme.background) << id;
         EXPECT_EQ (e.presetSelector.buttonLook.pressedColour, theme.accent) << id;
@@ -410,7 +410,7 @@ TEST_F (PluginEditorTest, CustomColoursReachTheCustomThemeAndTheEditor)
     auto& e = open();
 
     // Read at opening: the custom theme and its colour editors show the stored colours.
-    const auto& custom = processor.themes.back();
+    const auto& custom = e.themes.getThemes().back();
     EXPECT_EQ (custom.background, juce::Colour (0xff102030));
     EXPECT_EQ (custom.text, juce::Colour (0xffe0d0c0));
     EXPECT_EQ (custom.dimmed, juce::Colour (0xff474747)); // the default where nothing is stored
@@ -425,7 +425,7 @@ TEST_F (PluginEditorTest, CustomColoursReachTheCustomThemeAndTheEditor)
     // An edit in the colour editor is stored, and the editor paints with it.
     auto& label = e.settingsPanel.customThemeMenu.backgroundEditor.getLabel();
     label.setText ("#405060", juce::sendNotificationSync);
-    EXPECT_EQ (processor.themes.back().background, juce::Colour (0xff405060));
+    EXPECT_EQ (e.themes.getThemes().back().background, juce::Colour (0xff405060));
     EXPECT_EQ (paintToImage (e).getPixelAt (e.getWidth() - 2, e.getHeight() - 2), juce::Colour (0xff405060));
 
     e.settingsPanel.themeBox.setSelectedId (2, juce::sendNotificationSync);

@@ -207,17 +207,3 @@ TEST (ProcessorBlocks, PassThroughUntouchedBeforeTheFirstPreparation)
             ASSERT_EQ (buffer.getSample (c, n), original.getSample (c, n));
 }
 
-TEST (ProcessorThemes, HoldsTheElevenThemesWithTheFirstCurrent)
-{
-    DovrelAudioProcessor processor;
-    const char* const names[] = { "Default", "Modest", "Fuchsia", "Mauve", "Storm", "Sienna",
-                                  "Inferno", "Peacock", "Golden", "Ancient", "Custom" };
-
-    ASSERT_EQ (processor.themes.size(), std::size (names));
-    for (size_t i = 0; i < std::size (names); ++i)
-        EXPECT_EQ (processor.themes[i].name, names[i]);
-
-    EXPECT_EQ (processor.currentThemeIndex, 0);
-    EXPECT_EQ (processor.currentTheme().background, juce::Colour (0xff1f1f1f));
-    EXPECT_EQ (processor.currentTheme().accent, juce::Colour (0xff5eafb6));
-}

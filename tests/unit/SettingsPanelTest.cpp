@@ -2,9 +2,9 @@
 
 #include "MouseEvents.h"
 
-#include "plugin/PluginProcessor.h"
 #include "editor/SettingsPanel.h"
 #include "ScopedPreferencesHome.h"
+#include "ThemedParent.h"
 
 #include <map>
 #include <memory>
@@ -31,11 +31,15 @@ bool interceptsClicks (const juce::Component& component)
     return self && children;
 }
 
-/** A panel on a real processor, with its preferences in a throw-away home. The panel is
+/** A panel under the editor's look, choosing among the editor's themes, with its
+    preferences in a throw-away home. The panel is
     opened by each test, so that a test can first leave a preferences file behind. */
 class SettingsPanelTest : public ::testing::Test
 {
 protected:
+    // A choice is shown as the editor shows it: through the look.
+    SettingsPanelTest() { themes.onChange = [this] { themed.setTheme (themes.current()); }; }
+
     /** A preferences file as a user might leave it after editing it by hand. */
     void writePreferencesFile (const std::map<juce::String, juce::String>& values)
     {
@@ -53,8 +57,9 @@ protected:
 
     SettingsPanel& open()
     {
-        panel = std::make_unique<SettingsPanel> (processor, preferences, [this] { ++customThemeChanges; });
+        panel = std::make_unique<SettingsPanel> (themes, preferences, [this] { ++customThemeChanges; });
         panel->setSize (600, 361);
+        themed.adopt (*panel);
         return *panel;
     }
 
@@ -96,7 +101,8 @@ protected:
 
     ScopedPreferencesHome home;
     OV::PreferencesManager preferences;
-    DovrelAudioProcessor processor;
+    ThemedParent themed;
+    EditorThemes themes;
     int customThemeChanges = 0;
     std::unique_ptr<SettingsPanel> panel;
 };
@@ -169,7 +175,7 @@ TEST_F (SettingsPanelTest, ChoosingAThemeStoresItAndShowsTheCustomButtonOnlyForC
 
         const auto custom = id == 11;
         EXPECT_EQ (stored ("theme"), juce::String (id));
-        EXPECT_EQ (processor.currentThemeIndex, id - 1);
+        EXPECT_EQ (themes.getCurrentIndex(), id - 1);
         EXPECT_EQ (p.customThemeButton.isVisible(), custom);
         EXPECT_EQ (interceptsClicks (p.customThemeButton), custom);
         // The button covers the box's arrow while it is shown.
@@ -178,19 +184,19 @@ TEST_F (SettingsPanelTest, ChoosingAThemeStoresItAndShowsTheCustomButtonOnlyForC
     }
 
     // A built-in theme leaves the custom colours alone.
-    EXPECT_EQ (processor.themes.back().background, juce::Colour (0xff000000));
-    EXPECT_EQ (processor.themes.back().name, "Custom");
+    EXPECT_EQ (themes.getThemes().back().background, juce::Colour (0xff000000));
+    EXPECT_EQ (themes.getThemes().back().name, "Custom");
 }
 
 TEST_F (SettingsPanelTest, ListsEveryThemeAndRateInOrder)
 {
     auto& p = open();
 
-    ASSERT_EQ (p.themeBox.getNumItems(), (int) processor.themes.size());
+    ASSERT_EQ (p.themeBox.getNumItems(), (int) themes.getThemes().size());
     for (int i = 0; i < p.themeBox.getNumItems(); ++i)
     {
         EXPECT_EQ (p.themeBox.getItemId (i), i + 1);
-        EXPECT_EQ (p.themeBox.getItemText (i), processor.themes[(size_t) i].name);
+        EXPECT_EQ (p.themeBox.getItemText (i), themes.getThemes()[(size_t) i].name);
     }
 
     const juce::StringArray rates{"30", "60", "144"};
@@ -255,7 +261,7 @@ TEST_F (SettingsPanelTest, StoredChoicesApplyOnceTheNotificationsRunAndBadOnesFa
         // Each case reads its own file afresh; closing first keeps the last case's file
         // from being saved over the new one.
         preferences.closeFiles();
-        processor.currentThemeIndex = 0;
+        themes.select (0);
 
         std::map<juce::String, juce::String> values;
         if (c.theme != absent)
@@ -270,7 +276,7 @@ TEST_F (SettingsPanelTest, StoredChoicesApplyOnceTheNotificationsRunAndBadOnesFa
         deliverAsyncNotifications();
 
         EXPECT_EQ (p.themeBox.getSelectedId(), c.themeId);
-        EXPECT_EQ (processor.currentThemeIndex, c.themeId - 1);
+        EXPECT_EQ (themes.getCurrentIndex(), c.themeId - 1);
         EXPECT_EQ (p.customThemeButton.isVisible(), c.themeId == 11);
         EXPECT_EQ (p.frameRate, c.frameRate);
         // The choice applied is written back, replacing whatever could not be used.
@@ -303,12 +309,12 @@ TEST_F (SettingsPanelTest, VersionAndLinks)
     EXPECT_EQ (home.getURL().toString (true), site);
 }
 
-TEST_F (SettingsPanelTest, PaintPushesTheCurrentThemeIntoEveryChild)
+TEST_F (SettingsPanelTest, TheChosenThemeReachesEveryChild)
 {
     auto& p = open();
     deliverAsyncNotifications();
     p.themeBox.setSelectedId (6, juce::sendNotificationSync);
-    const auto theme = processor.themes[5]; // "Sienna": four distinct colours
+    const auto theme = themes.getThemes()[5]; // "Sienna": four distinct colours
 
     juce::Image image (juce::Image::ARGB, 600, 361, true);
     {

@@ -2,6 +2,8 @@
 #include "plugin/PluginProcessor.h"
 #include "editor/ThresholdSlider.h"
 
+#include "ThemedParent.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -49,15 +51,17 @@ private:
 };
 
 /** The three band displays wired to each other as the editor wires them, on a real
-    processor, each laid out as in a 600-pixel-wide editor. */
+    processor, each laid out as in a 600-pixel-wide editor, under the editor's look. */
 struct Bands
 {
     explicit Bands (int themeIndex = 0)
     {
-        processor.currentThemeIndex = themeIndex;
-
         for (auto* band : all())
+        {
             band->setBounds (0, 0, width, height);
+            themed.adopt (*band);
+        }
+        themed.setTheme (themeIndex);
     }
 
     std::array<ThresholdSlider*, 3> all() { return {&low, &mid, &high}; }
@@ -105,9 +109,10 @@ struct Bands
     static constexpr int width = 90, height = 300;
 
     DovrelAudioProcessor processor;
-    ThresholdSlider low{processor, "Low", processor.lowVisualizerData};
-    ThresholdSlider mid{processor, "Mid", processor.midVisualizerData};
-    ThresholdSlider high{processor, "High", processor.highVisualizerData};
+    ThresholdSlider low{processor.apvts, "Low", processor.lowVisualizerData};
+    ThresholdSlider mid{processor.apvts, "Mid", processor.midVisualizerData};
+    ThresholdSlider high{processor.apvts, "High", processor.highVisualizerData};
+    ThemedParent themed;
     // Linked once all three exist, as the editor links them.
     const bool linked = [this]
     {
@@ -555,7 +560,7 @@ TEST_F (ThresholdSliderTest, AnInactiveBandIsWashedOverItsUpper97PercentOnly)
     bands.low.bandActive = false;
     const auto inactive = paintBand (bands.low);
 
-    const auto background = bands.processor.currentTheme().background;
+    const auto background = bands.themed.theme().background;
     for (auto y : {0, washRows - 1})
     {
         EXPECT_EQ (active.getPixelAt (x, y).getAlpha(), 0) << y;
@@ -623,12 +628,11 @@ class ThresholdSliderThemeTest : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P (ThresholdSliderThemeTest, PaintPushesTheCurrentThemeIntoChildrenAndLooks)
+TEST_P (ThresholdSliderThemeTest, TheLooksThemeReachesChildrenAndLooks)
 {
     Bands bands;
-    bands.processor.currentThemeIndex = GetParam();
-    const auto& theme = bands.processor.currentTheme();
-    paintBand (bands.low);
+    bands.themed.setTheme (GetParam());
+    const auto& theme = bands.themed.theme();
 
     EXPECT_EQ (bands.low.bandNameLabel.findColour (juce::Label::textColourId), theme.text);
     EXPECT_EQ (bands.low.soloLook.offColour, theme.dimmed);
@@ -693,7 +697,7 @@ TEST (ThresholdSliderPicture, PaintsBandDisplaysInTwoThemes)
     for (size_t row = 0; row < themes.size(); ++row)
     {
         Bands bands (themes[row]);
-        g.setColour (bands.processor.currentTheme().background);
+        g.setColour (bands.themed.theme().background);
         g.fillRect (0, (int) row * bandHeight, picture.getWidth(), bandHeight);
 
         for (auto* band : bands.all())

@@ -1,12 +1,10 @@
 #include "editor/looks/PrePostToggleLook.h"
 
-#include "plugin/PluginProcessor.h"
-
-PrePostToggleLook::PrePostToggleLook (DovrelAudioProcessor& processorToUse) : processor (processorToUse) {}
+#include "editor/looks/ThemeLook.h"
 
 void PrePostToggleLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
-    const auto& theme = processor.currentTheme();
+    const auto theme = ThemeLook::themeFor (button);
 
     const auto width = (float) button.getWidth();
     const auto height = (float) button.getHeight();

@@ -2,18 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class DovrelAudioProcessor;
-
 /** Draws a toggle button as a two-part "Pre" / "Post" switch; on selects "Pre". */
 class PrePostToggleLook : public juce::LookAndFeel_V4
 {
 public:
-    explicit PrePostToggleLook (DovrelAudioProcessor& processorToUse);
+    PrePostToggleLook() = default;
 
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
-
-    DovrelAudioProcessor& processor;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrePostToggleLook)

@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class DovrelAudioProcessor;
-
 /** Draws a band's two-value threshold slider as a scale: the parts above the upper
     and below the lower threshold are shaded, the thresholds are lines, and the
     scale's corners are rounded off in the background colour. No thumbs are drawn
@@ -11,7 +9,7 @@ class DovrelAudioProcessor;
 class ThresholdSliderLook : public juce::LookAndFeel_V4
 {
 public:
-    explicit ThresholdSliderLook (DovrelAudioProcessor& processorToUse);
+    ThresholdSliderLook() = default;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
@@ -23,7 +21,5 @@ public:
     float cornerSize = 0.0f;
 
 private:
-    DovrelAudioProcessor& processor;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThresholdSliderLook)
 };
