@@ -39,7 +39,6 @@ void ArcSlider::lookAndFeelChanged()
     for (const auto& [colourId, field] : roles)
         if (isColourSpecified (colourId) || lookAbove.isColourSpecified (colourId))
             *field = findColour (colourId, true);
-    repaint();
 }
 
 ArcSlider::SliderLook::Geometry ArcSlider::SliderLook::getGeometry (int width, int height, float sliderPos,

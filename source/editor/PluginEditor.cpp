@@ -294,8 +294,6 @@ void DovrelAudioProcessorEditor::lookAndFeelChanged()
     settingsButtonLook.outlineColour = juce::Colour (0xff292929);
     settingsButtonLook.boxFillColour = juce::Colour (0xffbebebe);
     settingsButtonLook.boxFillDownColour = juce::Colour (0xfff24f4f);
-
-    repaint();
 }
 
 void DovrelAudioProcessorEditor::paint (juce::Graphics& g)

@@ -92,8 +92,6 @@ void SettingsPanel::themeChanged()
     // Last: the owner shows the theme, which reaches this panel's looks too.
     themes.select (id - 1);
     repaint();
-
-    repaint();
 }
 
 void SettingsPanel::frameRateChanged()
@@ -114,11 +112,6 @@ int SettingsPanel::customThemeId() const
 int SettingsPanel::validItemId (int id, int numItems, int fallback) noexcept
 {
     return id >= 1 && id <= numItems ? id : fallback;
-}
-
-void SettingsPanel::paint (juce::Graphics& g)
-{
-    OV::OverlayPanel::paint (g);
 }
 
 void SettingsPanel::lookAndFeelChanged()
@@ -151,7 +144,6 @@ void SettingsPanel::lookAndFeelChanged()
     customThemeButtonLook.outlineColour = juce::Colour (0xff292929);
     customThemeButtonLook.boxFillColour = juce::Colour (0xffbebebe);
     customThemeButtonLook.boxFillDownColour = juce::Colour (0xfff24f4f);
-    repaint();
 }
 
 void SettingsPanel::resized()

@@ -25,7 +25,6 @@ public:
     SettingsPanel (EditorThemes& themesToUse, OV::PreferencesManager& preferencesToUse,
                    std::function<void()> onCustomThemeChanged);
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
     void lookAndFeelChanged() override;
 

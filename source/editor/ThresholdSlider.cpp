@@ -189,7 +189,6 @@ void ThresholdSlider::lookAndFeelChanged()
     bandNameLabel.setColour (juce::Label::textColourId, theme.text);
     inputMeter.colour = theme.background;
     outputMeter.colour = theme.accent;
-    repaint();
 }
 
 void ThresholdSlider::paintOverChildren (juce::Graphics& g)

@@ -76,7 +76,7 @@ public:
     {
         g.fillAll (theme.background);
 
-        // The owners push the theme in their paint; here the sheet plays the owner.
+        // The owners give the meters the theme's colours; here the sheet plays the owner.
         for (auto& meter : meters)
             meter->colour = theme.accent;
 
