@@ -399,6 +399,14 @@ TEST_F (PluginEditorTest, AChosenThemeReachesTheWholeEditorAtItsNextPaint)
         EXPECT_EQ (e.settingsButtonLook.iconColour, theme.text) << id;
         EXPECT_EQ (e.settingsButtonLook.iconDownColour, theme.accent) << id;
         EXPECT_EQ (e.presetSelector.getNextButton().isVisible(), true);
+
+        // Children deep down, under looks of their own, find the theme through the editor's look.
+        for (auto* child : std::initializer_list<const juce::Component*>{
+                 &e.lowBand.thresholdSlider, &e.preDistortionSection.visualizer, &e.oversampleButtons, &e.wash})
+        {
+            EXPECT_EQ (ThemeLook::colourFor (*child, ThemeLook::backgroundColourId), theme.background) << id;
+            EXPECT_EQ (ThemeLook::colourFor (*child, ThemeLook::dimmedColourId), theme.dimmed) << id;
+        }
     }
     EXPECT_EQ (storedPreference ("theme"), "9");
 }
