@@ -1,5 +1,6 @@
 #include "dsp/BandSplitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -36,10 +37,7 @@ int log2OfPowerOfTwo (int size)
 int firLengthForRate (float rate)
 {
     const auto requested = (int) (rate / 44100.0f * 1024.0f);
-    int length = 1024;
-    while (length < requested)
-        length *= 2;
-    return length;
+    return std::max (1024, juce::nextPowerOfTwo (requested));
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "editor/OversampleButtons.h"
 
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
 OversampleButtons::OversampleButtons (DovrelAudioProcessor& processorToUse)

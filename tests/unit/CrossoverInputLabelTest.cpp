@@ -1,5 +1,5 @@
 #include "editor/CrossoverInputLabel.h"
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 
 #include <gtest/gtest.h>
 
