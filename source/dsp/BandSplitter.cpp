@@ -5,6 +5,10 @@
 
 namespace
 {
+// pi and the square root of two to float precision, not juce::MathConstants: the
+// crossovers' coefficients have always been computed with these, and every saved
+// session must keep its sound to the last bit (the difference is 1e-8 of a crossover
+// frequency).
 constexpr double pi = 3.1415927;
 constexpr double sqrt2 = 1.4142135;
 
