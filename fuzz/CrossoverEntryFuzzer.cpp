@@ -4,7 +4,7 @@
 #include "FuzzText.h"
 
 #include "editor/CrossoverInputLabel.h"
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
 namespace

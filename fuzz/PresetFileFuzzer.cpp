@@ -2,7 +2,7 @@
 #include "FuzzEnvironment.h"
 #include "FuzzTarget.h"
 
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "PresetFile.h"
 

@@ -16,6 +16,8 @@ packages=(
     # when recommended packages are left out.
     xvfb xauth twm x11-utils xfonts-base xfonts-75dpi
     clang libclang-rt-14-dev llvm
+    # The layout check of every C++ file (scripts/format.sh --check, a test).
+    clang-format
 )
 
 missing=()

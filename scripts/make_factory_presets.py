@@ -18,6 +18,7 @@ Standard library only.
 """
 
 import argparse
+import json
 import math
 import os
 import struct
@@ -27,90 +28,69 @@ VERSION = "1.1.1"
 ROOT_TAG = "xmlToSave"
 
 # ---------------------------------------------------------------------------
-# Parameters: ID, kind, (range start, range end), default, in the preset files' order.
-# Float parameters run over 0..1 or -1..1 with an interval of 1e-7; the engine maps
-# them to units (see the comments of each preset below for the mappings used).
-UNIT, SIGNED = (0.0, 1.0), (-1.0, 1.0)
+# Parameters: ID, kind, (range start, range end), default, in the preset files' order,
+# from the plug-in's parameter table (resources/parameters.json, generated from it).
+# Float parameters run over 0..1 or -1..1 with an interval of 1e-7.
+TABLE_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "parameters.json")
+KIND_OF = {"toggle": "bool", "option": "int", "integer": "int"}
 
-PARAMETERS = [
-    ("thresholdBottomLow", "float", UNIT, 0.49),
-    ("thresholdTopLow", "float", UNIT, 0.5775),
-    ("thresholdBottomMid", "float", UNIT, 0.4775),
-    ("thresholdTopMid", "float", UNIT, 0.6225),
-    ("thresholdBottomHigh", "float", UNIT, 0.49),
-    ("thresholdTopHigh", "float", UNIT, 0.55625),
-    ("expansionLow", "bool", UNIT, 0.0),
-    ("expansionMid", "bool", UNIT, 0.0),
-    ("expansionHigh", "bool", UNIT, 0.0),
-    ("soloLow", "bool", UNIT, 0.0),
-    ("soloMid", "bool", UNIT, 0.0),
-    ("soloHigh", "bool", UNIT, 0.0),
-    ("bypassLow", "bool", UNIT, 0.0),
-    ("bypassMid", "bool", UNIT, 0.0),
-    ("bypassHigh", "bool", UNIT, 0.0),
-    ("preDist", "float", UNIT, 0.0),
-    ("postDist", "float", UNIT, 0.0),
-    ("preDrive", "float", UNIT, 0.0),
-    ("postDrive", "float", UNIT, 0.0),
-    ("preType", "float", UNIT, 0.0),
-    ("postType", "float", UNIT, 0.0),
-    ("preGain", "float", SIGNED, 0.0),
-    ("postGain", "float", SIGNED, 0.0),
-    ("in", "float", SIGNED, 0.0),
-    ("speed", "float", UNIT, 1.0),
-    ("depth", "float", UNIT, 1.0),
-    ("out", "float", SIGNED, 0.0),
-    ("mix", "float", UNIT, 1.0),
-    ("gainLow", "float", SIGNED, 0.0),
-    ("gainMid", "float", SIGNED, 0.0),
-    ("gainHigh", "float", SIGNED, 0.0),
-    ("lowBandCutoff", "float", UNIT, 0.214977),
-    ("highBandCutoff", "float", UNIT, 0.69897),
-    ("oversampleMode", "int", (0.0, 2.0), 0.0),
-    ("numBands", "int", (1.0, 3.0), 3.0),
-    ("softerMultibandSlope", "bool", UNIT, 0.0),
-    ("linearPhase", "bool", UNIT, 0.0),
-    ("noise", "float", UNIT, 0.0),
-]
 
+def load_table(path=TABLE_FILE):
+    with open(path, encoding="utf-8") as f:
+        return {p["id"]: p for p in json.load(f)["parameters"]}
+
+
+TABLE = load_table()
+PARAMETERS = [(p["id"], KIND_OF.get(p["kind"], "float"), (p["start"], p["end"]), p["default"])
+              for p in TABLE.values() if p["inPresets"]]
 PARAMETER_IDS = [p[0] for p in PARAMETERS]
 
 
 # ---------------------------------------------------------------------------
-# Helpers that turn musical units into stored values. Thresholds on a 2.5 dB grid and
-# in/out on a 0.5 dB and band gains on a 1.5 dB grid are short binary fractions, which survive the
-# float round trip unchanged and print short; other values are written as the float
-# the parameter ends up holding.
+# Helpers that turn musical units into stored values, through each parameter's own
+# display range. Thresholds on a 2.5 dB grid and in/out on a 0.5 dB and band gains on a
+# 1.5 dB grid are short binary fractions, which survive the float round trip unchanged
+# and print short; other values are written as the float the parameter ends up holding.
+def linear(pid, real):
+    """A real value of a linear parameter: over 0..1 the display range maps from its
+    start, over -1..1 it is symmetric."""
+    p = TABLE[pid]
+    if p["start"] < 0.0:
+        return real / p["displayMax"]
+    return (real - p["displayMin"]) / (p["displayMax"] - p["displayMin"])
+
+
 def threshold(db):
-    """Threshold in dB (-80 … 0), stored as (db + 80) / 80."""
-    return (db + 80.0) / 80.0
+    """Threshold in dB (-80 … 0)."""
+    return linear("thresholdBottomLow", db)
 
 
 def io_gain(db, mix=1.0):
-    """`in` / `out` in dB (-32 … +32 at full mix; the span shrinks with `mix` below 1), stored as db / (32 * mix)."""
-    return db / (32.0 * min(mix, 1.0))
+    """`in` / `out` in dB (-32 … +32 at full mix; the span shrinks with `mix` below 1)."""
+    return db / (TABLE["in"]["displayMax"] * min(mix, 1.0))
 
 
 def band_gain(db):
-    """Band and distortion-stage gains in dB (-24 … +24), stored as db / 24."""
-    return db / 24.0
+    """Band and distortion-stage gains in dB (-24 … +24)."""
+    return linear("gainLow", db)
 
 
 def crossover(hz):
-    """Crossover frequency, stored as log(hz / 20) / log(1000)."""
-    return math.log(hz / 20.0) / math.log(1000.0)
+    """Crossover frequency on the logarithmic 20 Hz … 20 kHz scale."""
+    p = TABLE["lowBandCutoff"]
+    return math.log(hz / p["displayMin"]) / math.log(p["displayMax"] / p["displayMin"])
 
 
 def curve(position):
-    """Distortion type as the displayed curve position 0.0 … 6.0, stored as position / 6.
+    """Distortion type as the displayed curve position 0.0 … 6.0.
 
     A whole position is that curve alone; in between, neighbouring curves blend."""
-    return position / 6.0
+    return linear("preType", position)
 
 
 def noise_level(db):
-    """Noise level relative to the signal in dB (-65 … 0), stored as (db + 65) / 65."""
-    return (db + 65.0) / 65.0
+    """Noise level relative to the signal in dB (-65 … 0)."""
+    return linear("noise", db)
 
 
 ON = 1.0

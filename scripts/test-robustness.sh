@@ -123,7 +123,7 @@ run_fuzz()
     fi
     record "fuzz build" 0 "$(timed "$start")"
 
-    local name work log status runs options
+    local name work log status runs options dictionary
     for name in "${fuzz_targets[@]}"; do
         echo "== fuzz_$name for $fuzz_seconds s"
         # New inputs go to a scratch corpus; the committed seeds are only read.
@@ -133,7 +133,13 @@ run_fuzz()
         options=(-max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1
             -artifact_prefix="$build/fuzz-$name-")
         if [ -f "$root/fuzz/dictionaries/$name.dict" ]; then
-            options+=(-dict="$root/fuzz/dictionaries/$name.dict")
+            # The inputs that name parameters also get the parameter IDs, generated from the table.
+            dictionary="$build/fuzz-$name.dict"
+            cat "$root/fuzz/dictionaries/$name.dict" >"$dictionary"
+            case "$name" in
+            state | preset | render_arguments) cat "$root/fuzz/dictionaries/parameters.dict" >>"$dictionary" ;;
+            esac
+            options+=(-dict="$dictionary")
         fi
         (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
             timeout $((fuzz_seconds + 300)) "$root/scripts/with-display.sh" "$build/fuzz/fuzz_$name" "${options[@]}" \

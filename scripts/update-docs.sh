@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Regenerates what the README shows from a build: the editor's picture, the static
-# level curves and the parameter reference. Usage: scripts/update-docs.sh [build dir]
+# level curves, the parameter reference and the files generated from the parameter
+# table. Usage: scripts/update-docs.sh [build dir]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 
-cmake --build "$build" --target dovrel_tests dovrel-render dovrel-level-curves -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" --target dovrel_tests dovrel-render dovrel-level-curves dovrel-parameter-table -j "$(nproc 2>/dev/null || echo 2)"
 
 (cd "$build" && "$root/scripts/with-display.sh" tests/dovrel_tests --gtest_filter='EditorPictureTest.*' >/dev/null)
 cp "$build/pictures/editor-default.png" "$root/docs/editor.png"
@@ -26,4 +27,8 @@ start = text.index(begin) + len(begin)
 stop = text.index(end)
 open(readme, "w").write(text[:start] + table + text[stop:])
 PY
+"$build/tools/dovrel-parameter-table" >"$root/resources/parameters.json"
+python3 "$root/scripts/generate-parameter-files.py" "$root/resources/parameters.json" \
+    "$root/fuzz/dictionaries/parameters.dict"
+echo "updated resources/parameters.json and fuzz/dictionaries/parameters.dict"
 echo "updated docs/editor*.png, docs/level-curves.png and the README's parameter table"

@@ -14,4 +14,8 @@ public:
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
 };
+
+/** The same type under its correctly spelt name; the other spelling is the one other
+    Orvane plug-ins know it by. */
+using Percentage = Precentage;
 } // namespace OV::ParamTypes

@@ -1,9 +1,14 @@
 #include "dsp/BandSplitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+// pi and the square root of two to float precision, not juce::MathConstants: the
+// crossovers' coefficients have always been computed with these, and every saved
+// session must keep its sound to the last bit (the difference is 1e-8 of a crossover
+// frequency).
 constexpr double pi = 3.1415927;
 constexpr double sqrt2 = 1.4142135;
 
@@ -36,10 +41,7 @@ int log2OfPowerOfTwo (int size)
 int firLengthForRate (float rate)
 {
     const auto requested = (int) (rate / 44100.0f * 1024.0f);
-    int length = 1024;
-    while (length < requested)
-        length *= 2;
-    return length;
+    return std::max (1024, juce::nextPowerOfTwo (requested));
 }
 } // namespace
 

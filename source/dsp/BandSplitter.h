@@ -4,8 +4,8 @@
 
 #include "DSP/CircularBuffer.h"
 #include "DSP/Convolver.h"
-#include "engine/LaneKernels.h"
-#include "engine/LaneTypes.h"
+#include "dsp/simd/LaneKernels.h"
+#include "dsp/simd/LaneTypes.h"
 
 #include <array>
 #include <complex>

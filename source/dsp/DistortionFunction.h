@@ -23,17 +23,22 @@ struct DistortionFunction
     float gainAtMaxDrive;
 };
 
-extern const DistortionFunction clip;
-extern const DistortionFunction plain;
-extern const DistortionFunction razor;
-extern const DistortionFunction neatFold;
-extern const DistortionFunction dented;
-extern const DistortionFunction fat;
-extern const DistortionFunction circle;
+/** The seven transfer curves. */
+namespace DistortionCurves
+{
+    extern const DistortionFunction clip;
+    extern const DistortionFunction plain;
+    extern const DistortionFunction razor;
+    extern const DistortionFunction neatFold;
+    extern const DistortionFunction dented;
+    extern const DistortionFunction fat;
+    extern const DistortionFunction circle;
+} // namespace DistortionCurves
 
 /** The curves in the order the type control slides through them. */
 inline constexpr std::array allDistortionFunctions{
-    &clip, &plain, &razor, &neatFold, &dented, &fat, &circle,
+    &DistortionCurves::clip,   &DistortionCurves::plain, &DistortionCurves::razor,  &DistortionCurves::neatFold,
+    &DistortionCurves::dented, &DistortionCurves::fat,   &DistortionCurves::circle,
 };
 
 inline constexpr int totalNumDistortionFunctions = (int) allDistortionFunctions.size ();

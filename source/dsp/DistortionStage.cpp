@@ -1,4 +1,6 @@
 #include "dsp/DistortionStage.h"
+#include "dsp/GainMath.h"
+#include "parameters/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,7 @@ void DistortionStage::update () noexcept
 
 float DistortionStage::userGainFor (float gain) noexcept
 {
-    const float attenuation = std::pow (10.0f, -24.0f * std::abs (gain) / 20.0f);
+    // The gain parameters are symmetric: their real value at −1 is the lowest.
+    const float attenuation = Dovrel::gainForDecibels (Dovrel::describe (Dovrel::ParameterIndex::preGain).displayMin * std::abs (gain));
     return gain >= 0.0f ? 1.0f / attenuation : attenuation;
 }

@@ -48,7 +48,7 @@ private:
     DistortionSettings* settings;
     float driveFactor = 1.0f;
     float shaperGain = 1.0f;
-    const DistortionFunction* functionA = &clip;
-    const DistortionFunction* functionB = &plain;
+    const DistortionFunction* functionA = &DistortionCurves::clip;
+    const DistortionFunction* functionB = &DistortionCurves::plain;
     float morph = 0.0f;
 };

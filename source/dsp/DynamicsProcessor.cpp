@@ -1,4 +1,6 @@
 #include "dsp/DynamicsProcessor.h"
+#include "dsp/GainMath.h"
+#include "parameters/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +11,7 @@ namespace
 // Per block only, so the exact pow is affordable here.
 float decibelsToGain (float decibels) noexcept
 {
-    return std::pow (10.0f, std::max (DynamicsProcessor::minimumGainDb, decibels) / 20.0f);
+    return Dovrel::gainForDecibels (std::max (DynamicsProcessor::minimumGainDb, decibels));
 }
 
 // Computed in double so that depth 0 gives exactly 1 and depth 1 exactly the base
@@ -76,7 +78,7 @@ void DynamicsProcessor::configure () noexcept
     s.outputOffsetDb = s.depth * s.outputOffsetDb;
     outputGain = decibelsToGain (s.outputOffsetDb);
 
-    bandGainDb = 24.0f * s.gain;
+    bandGainDb = Dovrel::describe (Dovrel::ParameterIndex::gainLow).displayMax * s.gain;
 }
 
 float DynamicsProcessor::process (float sample, int channel, float gainScale)

@@ -1,7 +1,7 @@
 #include "editor/DistortionSection.h"
 
-#include "plugin/ParameterIDs.h"
 #include "editor/looks/ThemeLook.h"
+#include "parameters/ParameterIDs.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "editor/OversampleButtons.h"
 
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 
 OversampleButtons::OversampleButtons (juce::AudioProcessorValueTreeState& parameters)
     : buttons{&oneTimesButton, &twoTimesButton, &eightTimesButton},

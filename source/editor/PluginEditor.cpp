@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "PathData/DovrelPathData.h"
+#include "parameters/ParameterTable.h"
 
 namespace
 {
@@ -9,44 +10,11 @@ const juce::String productFolderName{"Dovrel VX"};
 // Every parameter but the global bypass, so that loading a preset never bypasses.
 std::vector<juce::String> presetParameterList()
 {
-    return {"thresholdBottomLow",
-            "thresholdTopLow",
-            "thresholdBottomMid",
-            "thresholdTopMid",
-            "thresholdBottomHigh",
-            "thresholdTopHigh",
-            "expansionLow",
-            "expansionMid",
-            "expansionHigh",
-            "soloLow",
-            "soloMid",
-            "soloHigh",
-            "bypassLow",
-            "bypassMid",
-            "bypassHigh",
-            "preDist",
-            "postDist",
-            "preDrive",
-            "postDrive",
-            "preType",
-            "postType",
-            "preGain",
-            "postGain",
-            "in",
-            "speed",
-            "depth",
-            "out",
-            "mix",
-            "gainLow",
-            "gainMid",
-            "gainHigh",
-            "lowBandCutoff",
-            "highBandCutoff",
-            "oversampleMode",
-            "numBands",
-            "softerMultibandSlope",
-            "linearPhase",
-            "noise"};
+    std::vector<juce::String> ids;
+    for (const auto& p : Dovrel::parameterTable)
+        if (p.inPresets)
+            ids.emplace_back (p.id);
+    return ids;
 }
 
 juce::RangedAudioParameter& parameterFor (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)

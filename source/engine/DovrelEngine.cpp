@@ -1,4 +1,6 @@
 #include "engine/DovrelEngine.h"
+#include "dsp/GainMath.h"
+#include "parameters/ParameterTable.h"
 
 #include <cstring>
 
@@ -147,15 +149,19 @@ void DovrelEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 void DovrelEngine::updateGlideTargets() noexcept
 {
     const auto& p = snapshot;
-    const auto gainRange = 32.0f * std::min (p.mix, 1.0f);
+    // Below full mix the in and out gains span less, so that a blend never jumps.
+    using P = Dovrel::ParameterIndex;
+    const auto mixScale = std::min (p.mix, 1.0f);
+    const auto inRange = Dovrel::describe (P::in).displayMax * mixScale;
+    const auto outRange = Dovrel::describe (P::out).displayMax * mixScale;
 
-    inputGain.setTarget (std::pow (10.0f, gainRange * p.in / 20.0f));
-    outputGain.setTarget (std::pow (10.0f, gainRange * p.out / 20.0f));
+    inputGain.setTarget (Dovrel::gainForDecibels (inRange * p.in));
+    outputGain.setTarget (Dovrel::gainForDecibels (outRange * p.out));
     mix.setTarget (p.mix);
     noiseMix.setTarget (p.mix);
 
     for (size_t b = 0; b < 3; ++b)
-        bandGains[b].setTarget (std::pow (10.0f, 24.0f * p.gain[b] / 20.0f));
+        bandGains[b].setTarget (Dovrel::gainForDecibels (Dovrel::realValue (Dovrel::bandParameters.gain[b], p.gain[b])));
 
     preGain.setTarget (DistortionStage::userGainFor (p.preGain));
     postGain.setTarget (DistortionStage::userGainFor (p.postGain));

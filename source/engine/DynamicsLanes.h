@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/DynamicsProcessor.h"
-#include "engine/LaneKernels.h"
-#include "engine/LaneTypes.h"
+#include "dsp/simd/LaneKernels.h"
+#include "dsp/simd/LaneTypes.h"
 
 #include <array>
 

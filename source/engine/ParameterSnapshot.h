@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ParameterTable.h"
+
 #include <array>
 
 /** Every parameter's value in its own range, as the host has them at the start of
@@ -8,8 +10,17 @@
     mid, high. */
 struct ParameterSnapshot
 {
-    std::array<float, 3> thresholdBottom{0.49f, 0.4775f, 0.49f};
-    std::array<float, 3> thresholdTop{0.5775f, 0.6225f, 0.55625f};
+private:
+    static constexpr float defaultOf (Dovrel::ParameterIndex index) { return Dovrel::describe (index).defaultValue; }
+    static constexpr std::array<float, 3> defaultsOf (const std::array<Dovrel::ParameterIndex, 3>& indexes)
+    {
+        return {defaultOf (indexes[0]), defaultOf (indexes[1]), defaultOf (indexes[2])};
+    }
+    using P = Dovrel::ParameterIndex;
+
+public:
+    std::array<float, 3> thresholdBottom = defaultsOf (Dovrel::bandParameters.thresholdBottom);
+    std::array<float, 3> thresholdTop = defaultsOf (Dovrel::bandParameters.thresholdTop);
     std::array<bool, 3> expansion{};
     std::array<bool, 3> solo{};
     std::array<bool, 3> bypass{};
@@ -21,15 +32,15 @@ struct ParameterSnapshot
     float preGain = 0.0f, postGain = 0.0f;
 
     float in = 0.0f;
-    float speed = 1.0f;
-    float depth = 1.0f;
+    float speed = defaultOf (P::speed);
+    float depth = defaultOf (P::depth);
     float out = 0.0f;
-    float mix = 1.0f;
+    float mix = defaultOf (P::mix);
 
-    float lowBandCutoff = 0.214977f;
-    float highBandCutoff = 0.69897f;
+    float lowBandCutoff = defaultOf (P::lowBandCutoff);
+    float highBandCutoff = defaultOf (P::highBandCutoff);
     int oversampleMode = 0;
-    int numBands = 3;
+    int numBands = (int) defaultOf (P::numBands);
     bool softerMultibandSlope = false;
     bool linearPhase = false;
     float noise = 0.0f;

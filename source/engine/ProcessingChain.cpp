@@ -1,4 +1,6 @@
 #include "engine/ProcessingChain.h"
+#include "dsp/GainMath.h"
+#include "parameters/ParameterTable.h"
 
 #include "ParamTypes/LogNormRange.h"
 
@@ -96,8 +98,8 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
 
     for (size_t b = 0; b < 3; ++b)
     {
-        bands[b]->thresholdBottom = 80.0f * p.thresholdBottom[b] - 80.0f;
-        bands[b]->thresholdTop = 80.0f * p.thresholdTop[b] - 80.0f;
+        bands[b]->thresholdBottom = Dovrel::realValue (Dovrel::bandParameters.thresholdBottom[b], p.thresholdBottom[b]);
+        bands[b]->thresholdTop = Dovrel::realValue (Dovrel::bandParameters.thresholdTop[b], p.thresholdTop[b]);
         bands[b]->expansion = p.expansion[b];
         bands[b]->bypass = p.bypass[b];
         bands[b]->solo = p.solo[b];
@@ -131,7 +133,7 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
         bands[b]->outputOffsetDb = tunings[b].second->outputOffsetDbFor (bands[b]->expansion);
         bands[b]->depth = p.depth;
         bands[b]->gain = p.gain[b];
-        bands[b]->gainLinear = std::pow (10.0f, 24.0f * p.gain[b] / 20.0f);
+        bands[b]->gainLinear = Dovrel::gainForDecibels (Dovrel::realValue (Dovrel::bandParameters.gain[b], p.gain[b]));
     }
 
     const auto clampCutoff = [this] (float hz)

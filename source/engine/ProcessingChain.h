@@ -10,8 +10,8 @@
 #include "engine/DynamicsLanes.h"
 #include "dsp/DynamicsProcessor.h"
 #include "engine/EngineLevels.h"
-#include "engine/LaneKernels.h"
-#include "engine/LaneTypes.h"
+#include "dsp/simd/LaneKernels.h"
+#include "dsp/simd/LaneTypes.h"
 #include "engine/ParameterSnapshot.h"
 
 #include <array>

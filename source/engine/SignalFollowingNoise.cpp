@@ -1,4 +1,6 @@
 #include "engine/SignalFollowingNoise.h"
+#include "dsp/GainMath.h"
+#include "parameters/ParameterTable.h"
 
 void SignalFollowingNoise::prepare (float hostSampleRate, int numChannels)
 {
@@ -17,7 +19,7 @@ void SignalFollowingNoise::setLevel (float noise) noexcept
 {
     noiseActive = noise != 0.0f;
     if (noiseActive)
-        noiseLevelDb = noise * 65.0f - 65.0f;
+        noiseLevelDb = Dovrel::realValue (Dovrel::ParameterIndex::noise, noise);
 }
 
 void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start, int numSamples,
@@ -66,7 +68,7 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
 
             if (noiseActive)
             {
-                const auto amplitude = std::pow (10.0f, (levelDb + noiseLevelDb) / 20.0f);
+                const auto amplitude = Dovrel::gainForDecibels (levelDb + noiseLevelDb);
                 samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix[n];
             }
         }

@@ -2,7 +2,7 @@
 
 #include "editor/PluginEditor.h"
 
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterTable.h"
 
 namespace
 {
@@ -11,9 +11,62 @@ bool switchOn (const std::atomic<float>* value) noexcept
     return value->load() != 0.0f;
 }
 
-const juce::StringArray latencyParameterIDs{ParameterIDs::numBands,       ParameterIDs::linearPhase,
-                                            ParameterIDs::oversampleMode, ParameterIDs::bypassLow,
-                                            ParameterIDs::bypassMid,      ParameterIDs::bypassHigh};
+/** The text options of the linear kinds. */
+OV::ParamTypes::GenericRange::Options textOptionsFor (Dovrel::ParameterKind kind)
+{
+    OV::ParamTypes::GenericRange::Options options;
+    options.decimalPlaces = 1;
+
+    if (kind == Dovrel::ParameterKind::level || kind == Dovrel::ParameterKind::signedLevel)
+    {
+        options.appendSuffix = true;
+        options.suffix = " dB";
+        options.showPlusSign = kind == Dovrel::ParameterKind::signedLevel;
+    }
+    else if (kind == Dovrel::ParameterKind::noiseLevel)
+    {
+        options.decimalPlaces = 0;
+        options.appendSuffix = true;
+        options.suffix = " dB";
+        options.zeroText = "-inf";
+    }
+    return options;
+}
+
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const Dovrel::ParameterDescription& p)
+{
+    using namespace OV::ParamTypes;
+    using Kind = Dovrel::ParameterKind;
+
+    const juce::ParameterID id (p.id);
+    // Fine enough that any value a host sends survives, coarse enough to store exactly.
+    const juce::NormalisableRange<float> range (p.start, p.end, 0.0000001f, 1.0f);
+
+    switch (p.kind)
+    {
+    case Kind::level:
+    case Kind::signedLevel:
+    case Kind::plainNumber:
+    case Kind::noiseLevel:
+        return std::make_unique<LinearRange> (id, p.name, range, p.defaultValue, textOptionsFor (p.kind),
+                                              p.displayMin, p.displayMax);
+    case Kind::percent:
+        return std::make_unique<Percentage> (id, p.name, range, p.defaultValue);
+    case Kind::frequency:
+        return std::make_unique<FullFrequencyRange> (id, p.name, range, p.defaultValue);
+    case Kind::toggle:
+        return std::make_unique<OV::MetaParameter<juce::AudioParameterBool>> (id, p.name, p.defaultValue != 0.0f);
+    case Kind::option:
+        return std::make_unique<OptionInt> (
+            id, p.name,
+            std::vector<juce::String> (Dovrel::oversampleModeOptions.begin(), Dovrel::oversampleModeOptions.end()),
+            (int) p.defaultValue);
+    case Kind::integer:
+        return std::make_unique<OV::MetaParameter<juce::AudioParameterInt>> (id, p.name, (int) p.start, (int) p.end,
+                                                                            (int) p.defaultValue);
+    }
+    return {};
+}
 } // namespace
 
 DovrelAudioProcessor::DovrelAudioProcessor()
@@ -24,95 +77,16 @@ DovrelAudioProcessor::DovrelAudioProcessor()
 {
     engine.setNoiseSeed (juce::Random::getSystemRandom().nextInt64());
 
-    for (const auto& id : latencyParameterIDs)
-        apvts.addParameterListener (id, this);
+    for (const auto& p : Dovrel::parameterTable)
+        if (p.affectsLatency)
+            apvts.addParameterListener (p.id, this);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::createParamLayout()
 {
-    using namespace OV::ParamTypes;
-    using Bool = OV::MetaParameter<juce::AudioParameterBool>;
-    using Int = OV::MetaParameter<juce::AudioParameterInt>;
-
-    const juce::NormalisableRange<float> unitRange (0.0f, 1.0f, 0.0000001f, 1.0f);
-    const juce::NormalisableRange<float> signedRange (-1.0f, 1.0f, 0.0000001f, 1.0f);
-
-    GenericRange::Options level;
-    level.decimalPlaces = 1;
-    level.appendSuffix = true;
-    level.suffix = " dB";
-
-    GenericRange::Options plainNumber;
-    plainNumber.decimalPlaces = 1;
-
-    GenericRange::Options signedLevel = level;
-    signedLevel.showPlusSign = true;
-
-    GenericRange::Options noiseLevel;
-    noiseLevel.decimalPlaces = 0;
-    noiseLevel.appendSuffix = true;
-    noiseLevel.suffix = " dB";
-    noiseLevel.zeroText = "-inf";
-
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
-
-    auto linear = [&] (const char* id, const char* name, const juce::NormalisableRange<float>& range,
-                       float defaultValue, const GenericRange::Options& options, float displayMin, float displayMax)
-    {
-        params.push_back (std::make_unique<LinearRange> (juce::ParameterID (id), name, range, defaultValue, options,
-                                                         displayMin, displayMax));
-    };
-    auto toggle = [&] (const char* id, const char* name)
-    { params.push_back (std::make_unique<Bool> (juce::ParameterID (id), name, false)); };
-    auto percent = [&] (const char* id, const char* name, float defaultValue)
-    { params.push_back (std::make_unique<Precentage> (juce::ParameterID (id), name, unitRange, defaultValue)); };
-    auto frequency = [&] (const char* id, const char* name, float defaultValue) {
-        params.push_back (std::make_unique<FullFrequencyRange> (juce::ParameterID (id), name, unitRange, defaultValue));
-    };
-
-    namespace ID = ParameterIDs;
-    linear (ID::thresholdBottomLow, "Threshold Bottom Low", unitRange, 0.49f, level, -80.0f, 0.0f);
-    linear (ID::thresholdTopLow, "Threshold Top Low", unitRange, 0.5775f, level, -80.0f, 0.0f);
-    linear (ID::thresholdBottomMid, "Threshold Bottom Mid", unitRange, 0.4775f, level, -80.0f, 0.0f);
-    linear (ID::thresholdTopMid, "Threshold Top Mid", unitRange, 0.6225f, level, -80.0f, 0.0f);
-    linear (ID::thresholdBottomHigh, "Threshold Bottom High", unitRange, 0.49f, level, -80.0f, 0.0f);
-    linear (ID::thresholdTopHigh, "Threshold Top High", unitRange, 0.55625f, level, -80.0f, 0.0f);
-    toggle (ID::expansionLow, "Expansion Low");
-    toggle (ID::expansionMid, "Expansion Mid");
-    toggle (ID::expansionHigh, "Expansion High");
-    toggle (ID::soloLow, "Solo Low");
-    toggle (ID::soloMid, "Solo Mid");
-    toggle (ID::soloHigh, "Solo High");
-    toggle (ID::bypassLow, "Bypass Low");
-    toggle (ID::bypassMid, "Bypass Mid");
-    toggle (ID::bypassHigh, "Bypass High");
-    percent (ID::preDist, "Pre Distortion Amount", 0.0f);
-    percent (ID::postDist, "Post Distortion Amount", 0.0f);
-    percent (ID::preDrive, "Pre Distortion Drive", 0.0f);
-    percent (ID::postDrive, "Post Distortion Drive", 0.0f);
-    linear (ID::preType, "Pre Distortion Type", unitRange, 0.0f, plainNumber, 0.0f,
-            (float) (totalNumDistortionFunctions - 1));
-    linear (ID::postType, "Post Distortion Type", unitRange, 0.0f, plainNumber, 0.0f,
-            (float) (totalNumDistortionFunctions - 1));
-    linear (ID::preGain, "Pre Distortion Gain", signedRange, 0.0f, signedLevel, -24.0f, 24.0f);
-    linear (ID::postGain, "Post Distortion Gain", signedRange, 0.0f, signedLevel, -24.0f, 24.0f);
-    linear (ID::in, "In", signedRange, 0.0f, signedLevel, -32.0f, 32.0f);
-    percent (ID::speed, "Speed", 1.0f);
-    percent (ID::depth, "Depth", 1.0f);
-    linear (ID::out, "Out", signedRange, 0.0f, signedLevel, -32.0f, 32.0f);
-    percent (ID::mix, "Mix", 1.0f);
-    linear (ID::gainLow, "Gain Low", signedRange, 0.0f, signedLevel, -24.0f, 24.0f);
-    linear (ID::gainMid, "Gain Mid", signedRange, 0.0f, signedLevel, -24.0f, 24.0f);
-    linear (ID::gainHigh, "Gain High", signedRange, 0.0f, signedLevel, -24.0f, 24.0f);
-    frequency (ID::lowBandCutoff, "Crossover Low", 0.214977f);
-    frequency (ID::highBandCutoff, "Crossover High", 0.69897f);
-    params.push_back (std::make_unique<OptionInt> (juce::ParameterID (ID::oversampleMode), "Oversample Mode",
-                                                   std::vector<juce::String>{"1x", "2x", "8x"}, 0));
-    params.push_back (std::make_unique<Int> (juce::ParameterID (ID::numBands), "Num Bands", 1, 3, 3));
-    toggle (ID::softerMultibandSlope, "Softer Multiband Slope");
-    toggle (ID::linearPhase, "Linear Phase");
-    linear (ID::noise, "Noise", unitRange, 0.0f, noiseLevel, -65.0f, 0.0f);
-    toggle (ID::bypassAll, "Bypass All");
+    for (const auto& p : Dovrel::parameterTable)
+        params.push_back (makeParameter (p));
 
     return {params.begin(), params.end()};
 }
@@ -162,86 +136,53 @@ void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 ParameterSnapshot DovrelAudioProcessor::readParameters() const noexcept
 {
-    const auto& p = parameters;
+    using P = Dovrel::ParameterIndex;
+    const auto value = [this] (P index) { return parameters[(size_t) index]->load(); };
+    const auto on = [this] (P index) { return switchOn (parameters[(size_t) index]); };
+    const auto& bands = Dovrel::bandParameters;
     ParameterSnapshot s;
 
     for (size_t b = 0; b < 3; ++b)
     {
-        s.thresholdBottom[b] = p.thresholdBottom[b]->load();
-        s.thresholdTop[b] = p.thresholdTop[b]->load();
-        s.expansion[b] = switchOn (p.expansion[b]);
-        s.solo[b] = switchOn (p.solo[b]);
-        s.bypass[b] = switchOn (p.bypass[b]);
-        s.gain[b] = p.gain[b]->load();
+        s.thresholdBottom[b] = value (bands.thresholdBottom[b]);
+        s.thresholdTop[b] = value (bands.thresholdTop[b]);
+        s.expansion[b] = on (bands.expansion[b]);
+        s.solo[b] = on (bands.solo[b]);
+        s.bypass[b] = on (bands.bypass[b]);
+        s.gain[b] = value (bands.gain[b]);
     }
 
-    s.preDist = p.preDist->load();
-    s.postDist = p.postDist->load();
-    s.preDrive = p.preDrive->load();
-    s.postDrive = p.postDrive->load();
-    s.preType = p.preType->load();
-    s.postType = p.postType->load();
-    s.preGain = p.preGain->load();
-    s.postGain = p.postGain->load();
-    s.in = p.in->load();
-    s.speed = p.speed->load();
-    s.depth = p.depth->load();
-    s.out = p.out->load();
-    s.mix = p.mix->load();
-    s.lowBandCutoff = p.lowBandCutoff->load();
-    s.highBandCutoff = p.highBandCutoff->load();
-    s.oversampleMode = (int) p.oversampleMode->load();
-    s.numBands = (int) p.numBands->load();
-    s.softerMultibandSlope = switchOn (p.softerMultibandSlope);
-    s.linearPhase = switchOn (p.linearPhase);
-    s.noise = p.noise->load();
-    s.bypassAll = switchOn (p.bypassAll);
+    s.preDist = value (P::preDist);
+    s.postDist = value (P::postDist);
+    s.preDrive = value (P::preDrive);
+    s.postDrive = value (P::postDrive);
+    s.preType = value (P::preType);
+    s.postType = value (P::postType);
+    s.preGain = value (P::preGain);
+    s.postGain = value (P::postGain);
+    s.in = value (P::in);
+    s.speed = value (P::speed);
+    s.depth = value (P::depth);
+    s.out = value (P::out);
+    s.mix = value (P::mix);
+    s.lowBandCutoff = value (P::lowBandCutoff);
+    s.highBandCutoff = value (P::highBandCutoff);
+    s.oversampleMode = (int) value (P::oversampleMode);
+    s.numBands = (int) value (P::numBands);
+    s.softerMultibandSlope = on (P::softerMultibandSlope);
+    s.linearPhase = on (P::linearPhase);
+    s.noise = value (P::noise);
+    s.bypassAll = on (P::bypassAll);
     return s;
 }
 
-DovrelAudioProcessor::ParameterValues::ParameterValues (juce::AudioProcessorValueTreeState& state)
+DovrelAudioProcessor::ParameterValues DovrelAudioProcessor::findParameterValues (
+    juce::AudioProcessorValueTreeState& state)
 {
-    namespace ID = ParameterIDs;
-    const auto get = [&state] (const char* id) { return state.getRawParameterValue (id); };
-
-    const char* const bottoms[] = {ID::thresholdBottomLow, ID::thresholdBottomMid, ID::thresholdBottomHigh};
-    const char* const tops[] = {ID::thresholdTopLow, ID::thresholdTopMid, ID::thresholdTopHigh};
-    const char* const expansions[] = {ID::expansionLow, ID::expansionMid, ID::expansionHigh};
-    const char* const solos[] = {ID::soloLow, ID::soloMid, ID::soloHigh};
-    const char* const bypasses[] = {ID::bypassLow, ID::bypassMid, ID::bypassHigh};
-    const char* const gains[] = {ID::gainLow, ID::gainMid, ID::gainHigh};
-
-    for (int b = 0; b < 3; ++b)
-    {
-        thresholdBottom[b] = get (bottoms[b]);
-        thresholdTop[b] = get (tops[b]);
-        expansion[b] = get (expansions[b]);
-        solo[b] = get (solos[b]);
-        bypass[b] = get (bypasses[b]);
-        gain[b] = get (gains[b]);
-    }
-
-    preDist = get (ID::preDist);
-    postDist = get (ID::postDist);
-    preDrive = get (ID::preDrive);
-    postDrive = get (ID::postDrive);
-    preType = get (ID::preType);
-    postType = get (ID::postType);
-    preGain = get (ID::preGain);
-    postGain = get (ID::postGain);
-    in = get (ID::in);
-    speed = get (ID::speed);
-    depth = get (ID::depth);
-    out = get (ID::out);
-    mix = get (ID::mix);
-    lowBandCutoff = get (ID::lowBandCutoff);
-    highBandCutoff = get (ID::highBandCutoff);
-    oversampleMode = get (ID::oversampleMode);
-    numBands = get (ID::numBands);
-    softerMultibandSlope = get (ID::softerMultibandSlope);
-    linearPhase = get (ID::linearPhase);
-    noise = get (ID::noise);
-    bypassAll = get (ID::bypassAll);
+    ParameterValues values{};
+    for (const auto& p : Dovrel::parameterTable)
+        values[(size_t) p.index] = state.getRawParameterValue (p.id);
+    return values;
 }
 
 double DovrelAudioProcessor::getTailLengthSeconds() const
@@ -342,10 +283,12 @@ bool DovrelAudioProcessor::areAllBandsBypassed (bool thisBandBypassed, const juc
 
 DovrelAudioProcessor::LatencyInputs DovrelAudioProcessor::readLatencyInputs() const
 {
-    return {(int) parameters.oversampleMode->load(),
-            switchOn (parameters.linearPhase),
-            (int) parameters.numBands->load(),
-            switchOn (parameters.bypass[0]) && switchOn (parameters.bypass[1]) && switchOn (parameters.bypass[2]),
+    using P = Dovrel::ParameterIndex;
+    const auto at = [this] (P index) { return parameters[(size_t) index]; };
+    return {(int) at (P::oversampleMode)->load(),
+            switchOn (at (P::linearPhase)),
+            (int) at (P::numBands)->load(),
+            switchOn (at (P::bypassLow)) && switchOn (at (P::bypassMid)) && switchOn (at (P::bypassHigh)),
             latency2x.load(),
             latency8x.load(),
             crossoverLatency.load()};
@@ -396,12 +339,9 @@ void DovrelAudioProcessor::updateLatency()
 
 void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    namespace ID = ParameterIDs;
-
-    for (const auto* id :
-         {ID::numBands, ID::linearPhase, ID::oversampleMode, ID::bypassLow, ID::bypassMid, ID::bypassHigh})
-        if (parameterID == id)
-            return updateLatency();
+    const auto index = Dovrel::indexOf (parameterID.toStdString());
+    if (index != Dovrel::ParameterIndex::count && Dovrel::describe (index).affectsLatency)
+        updateLatency();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

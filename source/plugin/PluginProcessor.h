@@ -6,6 +6,7 @@
 #include "include_OV_Components.h"
 
 #include "engine/DovrelEngine.h"
+#include "parameters/ParameterTable.h"
 
 #include <array>
 #include <atomic>
@@ -118,25 +119,12 @@ private:
     LatencyInputs readLatencyInputs() const;
     void updateLatency();
 
-    /** The current values of every parameter, looked up once so that each block
-        reads them without searching by ID. */
-    struct ParameterValues
-    {
-        explicit ParameterValues (juce::AudioProcessorValueTreeState& state);
+    /** The current value of every parameter in the table's order, looked up once so that
+        each block reads them without searching by ID. */
+    using ParameterValues = std::array<std::atomic<float>*, (size_t) Dovrel::numParameters>;
+    static ParameterValues findParameterValues (juce::AudioProcessorValueTreeState& state);
 
-        std::atomic<float>* thresholdBottom[3];
-        std::atomic<float>* thresholdTop[3];
-        std::atomic<float>* expansion[3];
-        std::atomic<float>* solo[3];
-        std::atomic<float>* bypass[3];
-        std::atomic<float>* gain[3];
-        std::atomic<float>*preDist, *postDist, *preDrive, *postDrive, *preType, *postType, *preGain, *postGain;
-        std::atomic<float>*in, *speed, *depth, *out, *mix;
-        std::atomic<float>*lowBandCutoff, *highBandCutoff, *oversampleMode, *numBands, *softerMultibandSlope,
-            *linearPhase, *noise, *bypassAll;
-    };
-
-    ParameterValues parameters{apvts};
+    ParameterValues parameters = findParameterValues (apvts);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovrelAudioProcessor)
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
 /** The latency the plug-in must report for the parameter values it holds now: the

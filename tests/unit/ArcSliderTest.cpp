@@ -2,7 +2,7 @@
 
 #include "TestPictures.h"
 
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
 namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace DistortionCurves;
+
 namespace
 {
 constexpr int zeroEntry = 250; // entry of input 0

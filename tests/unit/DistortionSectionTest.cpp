@@ -1,5 +1,5 @@
 #include "editor/DistortionSection.h"
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

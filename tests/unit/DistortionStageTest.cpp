@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace DistortionCurves;
+
 namespace
 {
 constexpr float pi = 3.14159265358979f;

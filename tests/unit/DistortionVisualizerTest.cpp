@@ -1,6 +1,6 @@
 #include "editor/CrossoverInputLabel.h"
 #include "editor/DistortionVisualizer.h"
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +209,7 @@ TEST_F (DistortionVisualizerTest, CurveAtEachCurvesPositionIsThatCurveAlone)
 
     // The end of the type range is the last curve alone.
     setStage ("pre", 1.0f, drive, 1.0f, gain);
-    expectCurve (visualizer, [&] (float x) { return pureCurveOutput (circle, drive, gain, x); });
+    expectCurve (visualizer, [&] (float x) { return pureCurveOutput (DistortionCurves::circle, drive, gain, x); });
 }
 
 TEST_F (DistortionVisualizerTest, BlendedCurvesAndPartialAmountsFollowTheAudioPathsStage)

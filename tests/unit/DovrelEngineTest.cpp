@@ -2,7 +2,7 @@
 
 #include "AllocationCounter.h"
 #include "EngineHarness.h"
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "engine/DovrelEngine.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "GestureRecordingProcessor.h"
 #include "editor/looks/LetterButtonsLook.h"
 #include "editor/OversampleButtons.h"
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "editor/looks/PrePostToggleLook.h"
 #include "editor/looks/TextSlidersLook.h"

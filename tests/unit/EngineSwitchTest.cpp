@@ -3,7 +3,7 @@
 #include "AllocationCounter.h"
 #include "EngineHarness.h"
 #include "LockCounter.h"
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 
 #include <string>
 #include <vector>

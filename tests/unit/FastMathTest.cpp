@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/FastMath.h"
+#include "dsp/simd/FastMath.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineHarness.h"
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 
 namespace ID = ParameterIDs;
 

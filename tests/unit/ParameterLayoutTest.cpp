@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
 namespace

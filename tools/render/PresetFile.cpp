@@ -1,6 +1,6 @@
 #include "PresetFile.h"
 
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 
 juce::Result PresetFile::load (const juce::File& source, PresetFile& result)
 {

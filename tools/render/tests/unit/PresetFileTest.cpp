@@ -1,7 +1,7 @@
 #include "PresetFile.h"
 #include "TemporaryFolder.h"
 
-#include "plugin/ParameterIDs.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "Presets/PresetSelector.h"
 

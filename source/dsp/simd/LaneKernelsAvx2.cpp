@@ -3,7 +3,9 @@
 // calls in. Only template instantiations over the AVX2 types are made here, so no
 // code compiled for AVX2 can be picked by the linker for the baseline.
 
-#include "engine/LaneKernelCode.h"
+#include "dsp/simd/LaneKernels.h"
+
+#include "dsp/simd/LaneKernelCode.h"
 
 LaneKernels LaneKernels::avx2Unchecked() noexcept
 {

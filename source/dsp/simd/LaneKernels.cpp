@@ -1,6 +1,6 @@
-#include "engine/LaneKernels.h"
+#include "dsp/simd/LaneKernels.h"
 
-#include "engine/LaneKernelCode.h"
+#include "dsp/simd/LaneKernelCode.h"
 
 LaneKernels LaneKernels::baseline() noexcept
 {

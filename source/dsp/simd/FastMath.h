@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LaneTypes.h"
+#include "dsp/simd/LaneTypes.h"
 
 #include <cstdint>
 

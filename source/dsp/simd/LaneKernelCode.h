@@ -6,9 +6,9 @@
 
 #include "DSP/EnvelopeDetector.h"
 #include "dsp/DynamicsProcessor.h"
-#include "engine/FastMath.h"
-#include "engine/LaneKernels.h"
-#include "engine/LaneTypes.h"
+#include "dsp/simd/FastMath.h"
+#include "dsp/simd/LaneJobs.h"
+#include "dsp/simd/LaneTypes.h"
 
 #include <limits>
 
@@ -41,10 +41,10 @@ struct SectionStep
 template <typename D>
 struct PairSection : SectionStep<D>
 {
-    LaneKernels::SplitJob::State* left;
-    LaneKernels::SplitJob::State* right;
+    LaneSplitJob::State* left;
+    LaneSplitJob::State* right;
 
-    PairSection (const LaneKernels::SplitJob::Coefficients& c, const std::array<LaneKernels::SplitJob::State*, 2>& s) noexcept
+    PairSection (const LaneSplitJob::Coefficients& c, const std::array<LaneSplitJob::State*, 2>& s) noexcept
         : SectionStep<D>{c[0], c[1], c[2], c[3], c[4], lanes (s, 0), lanes (s, 1), lanes (s, 2), lanes (s, 3)},
           left (s[0]), right (s[1])
     {
@@ -61,7 +61,7 @@ struct PairSection : SectionStep<D>
         *right = {out[0][1], out[1][1], out[2][1], out[3][1]};
     }
 
-    static D lanes (const std::array<LaneKernels::SplitJob::State*, 2>& s, size_t i) noexcept
+    static D lanes (const std::array<LaneSplitJob::State*, 2>& s, size_t i) noexcept
     {
         alignas (16) const std::array<double, 2> values{(*s[0])[i], (*s[1])[i]};
         return D::load_aligned (values.data());
@@ -85,7 +85,7 @@ inline void storeBands (const D& low, const D& mid, const D* high, BandFrame& fr
 }
 
 template <typename D, bool twoSections, bool threeBands>
-void splitWith (const LaneKernels::SplitJob& job, const float* left, const float* right, int numSamples,
+void splitWith (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
                 BandFrame* frames) noexcept
 {
     const auto& c = job.coefficients;
@@ -120,7 +120,7 @@ void splitWith (const LaneKernels::SplitJob& job, const float* left, const float
 }
 
 template <typename D>
-void split (const LaneKernels::SplitJob& job, const float* left, const float* right, int numSamples,
+void split (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
             BandFrame* frames) noexcept
 {
     if (job.twoSections)
@@ -136,11 +136,11 @@ void split (const LaneKernels::SplitJob& job, const float* left, const float* ri
 template <typename Q>
 struct QuadSection : SectionStep<Q>
 {
-    std::array<LaneKernels::SplitJob::State*, 4> states;
+    std::array<LaneSplitJob::State*, 4> states;
 
-    QuadSection (const LaneKernels::SplitJob::Coefficients& first, const std::array<LaneKernels::SplitJob::State*, 2>& a,
-                 const LaneKernels::SplitJob::Coefficients& second,
-                 const std::array<LaneKernels::SplitJob::State*, 2>& b) noexcept
+    QuadSection (const LaneSplitJob::Coefficients& first, const std::array<LaneSplitJob::State*, 2>& a,
+                 const LaneSplitJob::Coefficients& second,
+                 const std::array<LaneSplitJob::State*, 2>& b) noexcept
         : SectionStep<Q>{pair (first, second, 0), pair (first, second, 1), pair (first, second, 2),
                          pair (first, second, 3), pair (first, second, 4)},
           states{a[0], a[1], b[0], b[1]}
@@ -162,7 +162,7 @@ struct QuadSection : SectionStep<Q>
             *states[lane] = {out[0][lane], out[1][lane], out[2][lane], out[3][lane]};
     }
 
-    static Q pair (const LaneKernels::SplitJob::Coefficients& first, const LaneKernels::SplitJob::Coefficients& second,
+    static Q pair (const LaneSplitJob::Coefficients& first, const LaneSplitJob::Coefficients& second,
                    size_t i) noexcept
     {
         alignas (32) const std::array<double, 4> values{first[i], first[i], second[i], second[i]};
@@ -185,7 +185,7 @@ struct QuadSection : SectionStep<Q>
     the all-pass instead of nine sections. Same arithmetic per section as the scalar
     filter. */
 template <typename Q, typename D, bool twoSections, bool threeBands>
-void splitQuadWith (const LaneKernels::SplitJob& job, const float* left, const float* right, int numSamples,
+void splitQuadWith (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
                     BandFrame* frames) noexcept
 {
     const auto& c = job.coefficients;
@@ -236,7 +236,7 @@ void splitQuadWith (const LaneKernels::SplitJob& job, const float* left, const f
 }
 
 template <typename Q, typename D>
-void splitQuad (const LaneKernels::SplitJob& job, const float* left, const float* right, int numSamples,
+void splitQuad (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
                 BandFrame* frames) noexcept
 {
     if (job.twoSections)
@@ -258,7 +258,7 @@ struct LaneGroup
     F outputOffsetDb, bandGainDb, linearGain, outputGain;
     Mask silenced, bypassed, reporting;
 
-    void load (const LaneKernels::DynamicsJob& job, size_t first) noexcept
+    void load (const LaneDynamicsJob& job, size_t first) noexcept
     {
         inputGain = load (job.inputGain, first);
         attack = load (job.attack, first);
@@ -327,7 +327,7 @@ struct LaneStep
 };
 
 template <typename F>
-void dynamics (LaneKernels::DynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
+void dynamics (LaneDynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
                const std::array<const float*, 3>& gainScale) noexcept
 {
     constexpr size_t width = F::size;
