@@ -101,7 +101,6 @@ private:
     WidthPreference widthPreference{*this, preferences};
 
 public:
-
     ThresholdSlider lowBand, midBand, highBand;
 
 private:
