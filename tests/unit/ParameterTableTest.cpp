@@ -71,13 +71,13 @@ TEST (ParameterTable, EveryIdFindsItsOwnEntry)
 
 // The engine's starting snapshot and a fresh plug-in must agree, or the first block
 // of a new instance would glide from settings nobody chose. The plug-in's values are
-// the defaults snapped to the parameters' 1e-7 steps.
+// the defaults snapped to the parameters' 1e-7 steps, as floats.
 TEST (ParameterTable, TheEnginesDefaultsAreTheLayoutsDefaults)
 {
     DovrelAudioProcessor processor;
     const auto fromLayout = processor.readParameters();
     const ParameterSnapshot defaults;
-    constexpr auto step = 1.0e-7f;
+    constexpr auto step = 2.0e-7f; // a step and the float rounding of the snapped value
 
     for (size_t b = 0; b < 3; ++b)
     {
