@@ -1,4 +1,5 @@
 #include "editor/DistortionSection.h"
+#include "parameters/ParameterTable.h"
 
 #include "editor/looks/ThemeLook.h"
 #include "parameters/ParameterIDs.h"
@@ -59,8 +60,9 @@ DistortionSection::DistortionSection (juce::AudioProcessorValueTreeState& apvts,
       // Button i stands for i + 1 bands.
       bandAttachment (*apvts.getParameter (ParameterIDs::numBands), bandButtonList, 1)
 {
-    const auto typeID = prefix + "Type";
-    const auto gainID = prefix + "Gain";
+    const auto& stage = Dovrel::stageParametersOf (prefix.toStdString());
+    const juce::String typeID = Dovrel::idOf (stage.type);
+    const juce::String gainID = Dovrel::idOf (stage.gain);
 
     typeKnob.init (typeID, &apvts, makeLabelFunction (typeKnob, apvts.getParameter (typeID), "Type"), false);
     gainKnob.init (gainID, &apvts, makeLabelFunction (gainKnob, apvts.getParameter (gainID), "Gain"), true);

@@ -1,8 +1,18 @@
 #include "editor/DistortionVisualizer.h"
 
 #include "editor/looks/ThemeLook.h"
+#include "parameters/ParameterTable.h"
 
 #include <algorithm>
+
+namespace
+{
+/** The ID of one of a stage's parameters, the stage named "pre" or "post". */
+juce::String idOfStage (Dovrel::ParameterIndex Dovrel::StageParameters::*kind, const juce::String& stageName)
+{
+    return Dovrel::idOf (Dovrel::stageParametersOf (stageName.toStdString()).*kind);
+}
+} // namespace
 
 DistortionVisualizer::DistortionVisualizer (juce::AudioProcessorValueTreeState& parameters,
                                             std::atomic<float>& negativeLevelToUse,
@@ -10,7 +20,7 @@ DistortionVisualizer::DistortionVisualizer (juce::AudioProcessorValueTreeState& 
     : negativeLevel (negativeLevelToUse),
       positiveLevel (positiveLevelToUse),
       amountAttachment (
-          *parameters.getParameter (prefixToUse + "Dist"),
+          *parameters.getParameter (idOfStage (&Dovrel::StageParameters::amount, prefixToUse)),
           [this] (float value)
           {
               handlePosition.y = handleArea.getY() + handleArea.getHeight() * (1.0f - value);
@@ -18,7 +28,7 @@ DistortionVisualizer::DistortionVisualizer (juce::AudioProcessorValueTreeState& 
           },
           nullptr),
       driveAttachment (
-          *parameters.getParameter (prefixToUse + "Drive"),
+          *parameters.getParameter (idOfStage (&Dovrel::StageParameters::drive, prefixToUse)),
           [this] (float value)
           {
               handlePosition.x = handleArea.getX() + handleArea.getWidth() * value;
@@ -26,10 +36,10 @@ DistortionVisualizer::DistortionVisualizer (juce::AudioProcessorValueTreeState& 
           },
           nullptr),
       prefix (prefixToUse),
-      amountValue (parameters.getRawParameterValue (prefix + "Dist")),
-      driveValue (parameters.getRawParameterValue (prefix + "Drive")),
-      typeValue (parameters.getRawParameterValue (prefix + "Type")),
-      gainValue (parameters.getRawParameterValue (prefix + "Gain"))
+      amountValue (parameters.getRawParameterValue (idOfStage (&Dovrel::StageParameters::amount, prefix))),
+      driveValue (parameters.getRawParameterValue (idOfStage (&Dovrel::StageParameters::drive, prefix))),
+      typeValue (parameters.getRawParameterValue (idOfStage (&Dovrel::StageParameters::type, prefix))),
+      gainValue (parameters.getRawParameterValue (idOfStage (&Dovrel::StageParameters::gain, prefix)))
 {
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ThresholdSlider.h"
+#include "parameters/ParameterTable.h"
 
 #include "PathData/DovrelPathData.h"
 #include "editor/looks/ThemeLook.h"
@@ -37,6 +38,12 @@ juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& par
     return *parameter;
 }
 
+/** The ID of one of a band's parameters, the band named as the editor names it. */
+juce::String idOfBand (std::array<Dovrel::ParameterIndex, 3> Dovrel::BandParameters::*kind, const juce::String& bandName)
+{
+    return Dovrel::idOf ((Dovrel::bandParameters.*kind)[Dovrel::bandIndexOf (bandName.toStdString())]);
+}
+
 double defaultValueOf (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
 {
     auto& parameter = parameterOf (parameters, id);
@@ -48,7 +55,7 @@ double defaultValueOf (juce::AudioProcessorValueTreeState& parameters, const juc
 ThresholdSlider::BandGainSlidersLook::BandGainSlidersLook (juce::AudioProcessorValueTreeState& parametersToUse,
                                                            std::function<float()> cornerSizeSource,
                                                            const juce::String& bandName)
-    : parameters (parametersToUse), getCornerSize (std::move (cornerSizeSource)), gainId ("gain" + bandName)
+    : parameters (parametersToUse), getCornerSize (std::move (cornerSizeSource)), gainId (idOfBand (&Dovrel::BandParameters::gain, bandName))
 {
 }
 
@@ -110,9 +117,9 @@ ThresholdSlider::ThresholdSlider (juce::AudioProcessorValueTreeState& parameters
       visualizerData (bandLevels),
       inputMeter ([this] { return OV::PeakValueMeter::takePeakFromDecibels (visualizerData.inputLevel); }),
       outputMeter ([this] { return OV::PeakValueMeter::takePeakFromDecibels (visualizerData.outputLevel); }),
-      bottomId ("thresholdBottom" + bandName),
-      topId ("thresholdTop" + bandName),
-      gainId ("gain" + bandName),
+      bottomId (idOfBand (&Dovrel::BandParameters::thresholdBottom, bandName)),
+      topId (idOfBand (&Dovrel::BandParameters::thresholdTop, bandName)),
+      gainId (idOfBand (&Dovrel::BandParameters::gain, bandName)),
       thresholdAttachment (parametersToUse, bottomId, topId, thresholdSlider),
       bandGainLook (
           parametersToUse, [this] { return thresholdLook.cornerSize; }, bandName)
@@ -127,9 +134,12 @@ ThresholdSlider::ThresholdSlider (juce::AudioProcessorValueTreeState& parameters
     bandNameLabel.setBorderSize ({});
 
     auto& state = parameters;
-    expansionAttachment = std::make_unique<ButtonAttachment> (state, "expansion" + bandName, expansionButton);
-    soloAttachment = std::make_unique<ButtonAttachment> (state, "solo" + bandName, soloButton);
-    bypassAttachment = std::make_unique<ButtonAttachment> (state, "bypass" + bandName, bypassButton);
+    expansionAttachment = std::make_unique<ButtonAttachment> (
+        state, idOfBand (&Dovrel::BandParameters::expansion, bandName), expansionButton);
+    soloAttachment =
+        std::make_unique<ButtonAttachment> (state, idOfBand (&Dovrel::BandParameters::solo, bandName), soloButton);
+    bypassAttachment =
+        std::make_unique<ButtonAttachment> (state, idOfBand (&Dovrel::BandParameters::bypass, bandName), bypassButton);
 
     expansionButton.setLookAndFeel (&expansionButtonLook);
     soloButton.setLookAndFeel (&soloLook);

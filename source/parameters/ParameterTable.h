@@ -224,6 +224,37 @@ inline constexpr BandParameters bandParameters{
     {ParameterIndex::bypassLow, ParameterIndex::bypassMid, ParameterIndex::bypassHigh},
     {ParameterIndex::gainLow, ParameterIndex::gainMid, ParameterIndex::gainHigh}};
 
+/** The bands as the editor names them, in the order of bandParameters. */
+inline constexpr std::array<const char*, 3> bandNames{"Low", "Mid", "High"};
+
+/** The band of a name of bandNames; the low band for any other name. */
+constexpr std::size_t bandIndexOf (std::string_view bandName)
+{
+    for (std::size_t b = 0; b < bandNames.size(); ++b)
+        if (bandName == bandNames[b])
+            return b;
+    return 0;
+}
+
+/** The parameters of one distortion stage. */
+struct StageParameters
+{
+    ParameterIndex amount, drive, type, gain;
+};
+
+/** The stages as the editor names them ("pre", "post") and their parameters. */
+inline constexpr std::array<const char*, 2> stageNames{"pre", "post"};
+inline constexpr std::array<StageParameters, 2> stageParameters{{
+    {ParameterIndex::preDist, ParameterIndex::preDrive, ParameterIndex::preType, ParameterIndex::preGain},
+    {ParameterIndex::postDist, ParameterIndex::postDrive, ParameterIndex::postType, ParameterIndex::postGain},
+}};
+
+/** The parameters of the stage of a name of stageNames; the pre stage for any other. */
+constexpr const StageParameters& stageParametersOf (std::string_view stageName)
+{
+    return stageParameters[stageName == stageNames[1] ? 1 : 0];
+}
+
 namespace ParameterTableDetail
 {
     constexpr bool inIndexOrder()
