@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 constexpr int slope12 = 0, slope24 = 1;
@@ -38,7 +40,7 @@ void splitSample (benchmark::State& state, float processingRate, int slope, bool
         }
 
     state.counters["per_sample"] = benchmark::Counter (
-        (double) input.size (), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        (double) input.size(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The audio-thread burst when a cutoff moves in linear-phase mode: one FIR design

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 constexpr int blockSize = 512;
 
-std::vector<float> makeInput ()
+std::vector<float> makeInput()
 {
     // Sweeps the whole table and beyond, so every branch of the lookup is taken.
     std::vector<float> input ((size_t) blockSize);
@@ -23,22 +25,22 @@ void DistortionStage_processSample (benchmark::State& state)
 {
     DistortionSettings settings{(float) state.range (1) / 100.0f, 0.6f, (float) state.range (0) / 100.0f, 0.1f};
     DistortionStage stage (&settings);
-    stage.update ();
+    stage.update();
     const float mix = (float) state.range (2) / 100.0f;
 
-    const auto input = makeInput ();
-    std::vector<float> output (input.size ());
+    const auto input = makeInput();
+    std::vector<float> output (input.size());
 
     for (auto _ : state)
     {
-        for (size_t n = 0; n < input.size (); ++n)
+        for (size_t n = 0; n < input.size(); ++n)
             output[n] = stage.processSample (input[n], mix);
 
-        benchmark::DoNotOptimize (output.data ());
-        benchmark::ClobberMemory ();
+        benchmark::DoNotOptimize (output.data());
+        benchmark::ClobberMemory();
     }
 
-    state.SetItemsProcessed ((int64_t) state.iterations () * blockSize);
+    state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
 }
 
 // Morphing between two curves with partial blends (the general case), then a pure
@@ -53,8 +55,8 @@ void DistortionStage_update (benchmark::State& state)
     for (auto _ : state)
     {
         settings.type = settings.type > 0.9f ? 0.0f : settings.type + 0.013f;
-        stage.update ();
-        benchmark::DoNotOptimize (stage.getShaperGain ());
+        stage.update();
+        benchmark::DoNotOptimize (stage.getShaperGain());
     }
 }
 

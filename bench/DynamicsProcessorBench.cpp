@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 constexpr int blockSize = 4096;
@@ -13,7 +15,7 @@ constexpr float sampleRate = 48000.0f;
 
 /** A 220 Hz tone whose level swells between about -70 and 0 dBFS, so the detector
     moves through every region of the curve. */
-std::vector<float> makeProgram ()
+std::vector<float> makeProgram()
 {
     std::vector<float> samples (blockSize);
     for (int n = 0; n < blockSize; ++n)
@@ -27,7 +29,7 @@ std::vector<float> makeProgram ()
 /** Reports time per sample alongside time per block. */
 void setPerSampleCounter (benchmark::State& state)
 {
-    state.SetItemsProcessed (state.iterations () * blockSize);
+    state.SetItemsProcessed (state.iterations() * blockSize);
     state.counters["per_sample"] = benchmark::Counter (
         (double) blockSize, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -42,7 +44,7 @@ void raisePeak (std::atomic<float>& peak, float value)
 
 static void EnvelopeDetectorProcessSample (benchmark::State& state)
 {
-    const auto input = makeProgram ();
+    const auto input = makeProgram();
     OV::EnvelopeDetector detector;
     detector.prepare (sampleRate, 4.78f, 28.2f, true, true);
 
@@ -62,7 +64,7 @@ BENCHMARK (EnvelopeDetectorProcessSample);
     2 = a swelling tone crossing both thresholds, 3 = bypassed. */
 static void DynamicsProcessorProcess (benchmark::State& state)
 {
-    const auto input = makeProgram ();
+    const auto input = makeProgram();
     const auto mode = state.range (0);
 
     std::atomic<float> inputPeak{-80.0f}, outputPeak{-80.0f};
@@ -79,7 +81,7 @@ static void DynamicsProcessorProcess (benchmark::State& state)
     settings.bypass = mode == 3;
     settings.detectorGainDb = tuning.detectorGainDbFor (false);
     settings.outputOffsetDb = tuning.outputOffsetDbFor (false);
-    processor.configure ();
+    processor.configure();
 
     for (auto _ : state)
     {

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace Dovrel;
+
 namespace
 {
 /** JUCE's GUI classes need the framework initialised; HOME points at a temporary folder

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Dovrel;
+
 // The engine on its own, as the plug-in drives it, on music-like stereo material at
 // 44.1 kHz. Counters: "x_realtime" = audio seconds per CPU second on one core;
 // "worst_block_pct" = the longest single block of a pass over the material, as a
@@ -26,8 +28,8 @@ struct Mode
 };
 
 constexpr Mode modes[] = {
-    {"1x IIR 3 bands", 0, false, 3},       {"2x IIR 3 bands", 1, false, 3},
-    {"8x IIR 3 bands", 2, false, 3},       {"1x linear phase 3 bands", 0, true, 3},
+    {"1x IIR 3 bands", 0, false, 3},         {"2x IIR 3 bands", 1, false, 3},
+    {"8x IIR 3 bands", 2, false, 3},         {"1x linear phase 3 bands", 0, true, 3},
     {"2x linear phase 3 bands", 1, true, 3}, {"8x linear phase 3 bands", 2, true, 3},
     {"1x IIR 1 band", 0, false, 1},
 };
@@ -106,7 +108,8 @@ void BM_EngineWorstBlock (benchmark::State& state)
         {
             const auto start = std::chrono::steady_clock::now();
             engine.processNextBlock();
-            worst = std::max (worst, std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+            worst = std::max (
+                worst, std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
         }
         bestPassWorst = std::min (bestPassWorst, worst);
     }

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <memory>
 
+using namespace Dovrel;
+
 namespace
 {
 constexpr int blockSize = 512;

@@ -7,6 +7,8 @@
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
+using namespace Dovrel;
+
 namespace
 {
 struct CrossoverField

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Dovrel;
+
 // Hosts and the editor's text fields hand every parameter whatever the user typed.
 // Each parameter must read any text as a normalised value in 0 ... 1 that it can hold,
 // and must read its own display text back.

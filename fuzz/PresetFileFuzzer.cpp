@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 /** The preset bar as the editor builds it, over a presets folder of its own that

@@ -11,6 +11,8 @@
 
 #include <sstream>
 
+using namespace Dovrel;
+
 // dovrel-render's command line, split at zero bytes as argv is: the parser either
 // refuses it or yields options within their limits, and every parameter setting it
 // accepts, with --param or --param-text, leaves the parameter in its range.

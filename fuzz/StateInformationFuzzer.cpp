@@ -4,6 +4,8 @@
 
 #include "plugin/PluginProcessor.h"
 
+using namespace Dovrel;
+
 namespace
 {
 juce::MemoryBlock stateOf (DovrelAudioProcessor& processor)

@@ -42,11 +42,11 @@ public:
         Geometry getGeometry (int width, int height, float sliderPos, float rotaryStartAngle,
                               float rotaryEndAngle) const;
 
-        juce::String labelText;           // filled by labelFunction before each drawing
-        juce::Font font;                  // label font
-        float labelOffsetDivisor = -1.0f; // -1: no extra offset; else the label moves by height / divisor
-        float sizeDivisor = 1.8f;         // knob diameter = smaller side / divisor
-        bool labelOffsetDownwards = true; // direction of the extra label offset
+        juce::String labelText;                       // filled by labelFunction before each drawing
+        juce::Font font;                              // label font
+        float labelOffsetDivisor = -1.0f;             // -1: no extra offset; else the label moves by height / divisor
+        float sizeDivisor = 1.8f;                     // knob diameter = smaller side / divisor
+        bool labelOffsetDownwards = true;             // direction of the extra label offset
         juce::Colour spareColour{0xff0f0b0c};         // kept with the others, not drawn
         juce::Colour valueColour{0xffbd3b3b};         // value arc and pointer while active
         juce::Colour bodyColour{0xff0f0b0c};          // disc, track and label

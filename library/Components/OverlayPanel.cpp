@@ -11,17 +11,17 @@ void OverlayPanel::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (washColour));
 
-    const auto panel = panelRectangle.toFloat ();
+    const auto panel = panelRectangle.toFloat();
     g.setColour (fillColour);
     g.fillRoundedRectangle (panel, cornerSize);
     g.setColour (outlineColour);
     g.drawRoundedRectangle (panel, cornerSize, outlineThickness);
 }
 
-void OverlayPanel::resized ()
+void OverlayPanel::resized()
 {
-    const auto w = getWidth ();
-    const auto h = getHeight ();
+    const auto w = getWidth();
+    const auto h = getHeight();
     const auto mx = (int) ((float) w / widthDivisor);
     const auto my = (int) ((float) h / heightDivisor);
 
@@ -31,9 +31,9 @@ void OverlayPanel::resized ()
 
 bool OverlayPanel::isOnPanel (juce::Point<float> position) const noexcept
 {
-    const auto panel = panelRectangle.toFloat ();
-    return panel.getX () <= position.x && position.x < panel.getRight () && panel.getY () <= position.y &&
-           position.y < panel.getBottom ();
+    const auto panel = panelRectangle.toFloat();
+    return panel.getX() <= position.x && position.x < panel.getRight() && panel.getY() <= position.y &&
+           position.y < panel.getBottom();
 }
 
 void OverlayPanel::mouseDown (const juce::MouseEvent& event)

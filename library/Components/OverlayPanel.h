@@ -19,11 +19,11 @@ public:
     OverlayPanel (float widthDivisor, float heightDivisor);
 
     void paint (juce::Graphics& g) override;
-    void resized () override;
+    void resized() override;
     void mouseDown (const juce::MouseEvent& event) override;
 
     /** The panel rectangle as laid out by the last resized(). */
-    juce::Rectangle<int> getPanelRectangle () const noexcept { return panelRectangle; }
+    juce::Rectangle<int> getPanelRectangle() const noexcept { return panelRectangle; }
 
     /** True when (x, y) lies on the panel: left and top edges included, right and bottom
         edges excluded. */

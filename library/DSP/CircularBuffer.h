@@ -8,8 +8,7 @@ namespace OV
 {
 /** A ring buffer whose size is a power of two, so that wrapping an index is a
     single AND with the mask. Reads at any index wrap; writes advance writeIndex. */
-template <typename SampleType>
-struct CircularBuffer
+template <typename SampleType> struct CircularBuffer
 {
     std::vector<SampleType> data;
     int writeIndex = 0;

@@ -16,7 +16,7 @@
 #define OV_CONVOLVER_SANITIZED 1
 #endif
 
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(OV_CONVOLVER_SANITIZED)
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(OV_CONVOLVER_SANITIZED)
 #define OV_CONVOLVER_VECTOR_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
 #else
 #define OV_CONVOLVER_VECTOR_CLONES

@@ -3,7 +3,7 @@
 #include <fftw3.h>
 
 #if defined(__unix__) || defined(__APPLE__)
-    #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 #include <algorithm>

@@ -15,16 +15,13 @@ namespace
             return a == b;
 
         const auto difference = std::abs (a - b);
-        return difference <= std::numeric_limits<float>::min()
-               || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+        return difference <= std::numeric_limits<float>::min() ||
+               difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
     }
 } // namespace
 
-GenericRange::GenericRange (const juce::ParameterID& parameterID,
-                            const juce::String& parameterName,
-                            juce::NormalisableRange<float> valueRange,
-                            float defaultValue,
-                            const Options& textOptions)
+GenericRange::GenericRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
+                            juce::NormalisableRange<float> valueRange, float defaultValue, const Options& textOptions)
     : MetaParameter<juce::AudioParameterFloat> (parameterID, parameterName, valueRange, defaultValue),
       options (textOptions)
 {
@@ -43,10 +40,10 @@ juce::String GenericRange::formatValueToString (float displayedValue, float norm
 
     juce::String text ((double) rounded);
 
-    if (options.decimalPlaces > 0 && ! text.containsChar ('.'))
+    if (options.decimalPlaces > 0 && !text.containsChar ('.'))
         text << "." << juce::String::repeatedString ("0", options.decimalPlaces);
 
-    if (options.showPlusSign && ! text.startsWithChar ('-'))
+    if (options.showPlusSign && !text.startsWithChar ('-'))
         text = "+" + text;
 
     if (options.appendSuffix)

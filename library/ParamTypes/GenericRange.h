@@ -19,11 +19,8 @@ public:
         juce::String oneText;
     };
 
-    GenericRange (const juce::ParameterID& parameterID,
-                  const juce::String& parameterName,
-                  juce::NormalisableRange<float> range,
-                  float defaultValue,
-                  const Options& textOptions);
+    GenericRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
+                  juce::NormalisableRange<float> range, float defaultValue, const Options& textOptions);
     ~GenericRange() override = default;
 
     juce::String getText (float normalisedValue, int maximumLength) const override;

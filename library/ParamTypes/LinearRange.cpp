@@ -2,13 +2,9 @@
 
 namespace OV::ParamTypes
 {
-LinearRange::LinearRange (const juce::ParameterID& parameterID,
-                          const juce::String& parameterName,
-                          juce::NormalisableRange<float> valueRange,
-                          float defaultValue,
-                          const GenericRange::Options& textOptions,
-                          float displayMinimum,
-                          float displayMaximum)
+LinearRange::LinearRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
+                          juce::NormalisableRange<float> valueRange, float defaultValue,
+                          const GenericRange::Options& textOptions, float displayMinimum, float displayMaximum)
     : GenericRange (parameterID, parameterName, valueRange, defaultValue, textOptions),
       displayMin (displayMinimum),
       displayMax (displayMaximum)

@@ -9,13 +9,9 @@ namespace OV::ParamTypes
 class LinearRange : public GenericRange
 {
 public:
-    LinearRange (const juce::ParameterID& parameterID,
-                 const juce::String& parameterName,
-                 juce::NormalisableRange<float> range,
-                 float defaultValue,
-                 const GenericRange::Options& textOptions,
-                 float displayMin,
-                 float displayMax);
+    LinearRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
+                 juce::NormalisableRange<float> range, float defaultValue, const GenericRange::Options& textOptions,
+                 float displayMin, float displayMax);
     ~LinearRange() override = default;
 
     juce::String getText (float normalisedValue, int maximumLength) const override;

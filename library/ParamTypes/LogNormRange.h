@@ -11,15 +11,13 @@ namespace OV
 {
 /** A logarithmic range from start to end: 0 maps to start, 1 to end, values in
     between are spaced evenly in log-frequency. There is no snapping step. */
-template <typename ValueType>
-juce::NormalisableRange<ValueType> LogNormRange (ValueType start, ValueType end)
+template <typename ValueType> juce::NormalisableRange<ValueType> LogNormRange (ValueType start, ValueType end)
 {
     const ValueType logMin = std::log (start);
     const ValueType logRange = std::log (end) - std::log (start);
 
     return juce::NormalisableRange<ValueType> (
-        start,
-        end,
+        start, end,
         [logMin, logRange] (ValueType rangeStart, ValueType rangeEnd, ValueType x)
         {
             x = std::clamp (x, ValueType (0), ValueType (1));
@@ -30,7 +28,6 @@ juce::NormalisableRange<ValueType> LogNormRange (ValueType start, ValueType end)
             v = std::clamp (v, rangeStart, rangeEnd);
             return (std::log (v) - logMin) / logRange;
         },
-        [] (ValueType rangeStart, ValueType rangeEnd, ValueType v)
-        { return std::clamp (v, rangeStart, rangeEnd); });
+        [] (ValueType rangeStart, ValueType rangeEnd, ValueType v) { return std::clamp (v, rangeStart, rangeEnd); });
 }
 } // namespace OV

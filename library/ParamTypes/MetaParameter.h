@@ -6,8 +6,7 @@ namespace OV
 {
 /** A JUCE parameter that tells the host it is a meta-parameter: changing it may
     change others, so hosts must not cache their values across a change. */
-template <typename ParameterType>
-class MetaParameter : public ParameterType
+template <typename ParameterType> class MetaParameter : public ParameterType
 {
 public:
     using ParameterType::ParameterType;

@@ -10,15 +10,10 @@ namespace
     }
 } // namespace
 
-OptionInt::OptionInt (const juce::ParameterID& parameterID,
-                      const juce::String& parameterName,
-                      std::vector<juce::String> optionLabels,
-                      int defaultIndex)
-    : MetaParameter<juce::AudioParameterInt> (parameterID,
-                                              parameterName,
-                                              0,
-                                              juce::jmax (0, (int) optionLabels.size() - 1),
-                                              defaultIndex),
+OptionInt::OptionInt (const juce::ParameterID& parameterID, const juce::String& parameterName,
+                      std::vector<juce::String> optionLabels, int defaultIndex)
+    : MetaParameter<juce::AudioParameterInt> (parameterID, parameterName, 0,
+                                              juce::jmax (0, (int) optionLabels.size() - 1), defaultIndex),
       labels (std::move (optionLabels))
 {
 }

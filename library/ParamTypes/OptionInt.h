@@ -10,10 +10,8 @@ namespace OV::ParamTypes
 class OptionInt : public MetaParameter<juce::AudioParameterInt>
 {
 public:
-    OptionInt (const juce::ParameterID& parameterID,
-               const juce::String& parameterName,
-               std::vector<juce::String> optionLabels,
-               int defaultIndex);
+    OptionInt (const juce::ParameterID& parameterID, const juce::String& parameterName,
+               std::vector<juce::String> optionLabels, int defaultIndex);
     ~OptionInt() override = default;
 
     juce::String getText (float normalisedValue, int maximumLength) const override;

@@ -2,12 +2,12 @@
 
 namespace OV
 {
-PreferencesManager::PreferencesManager ()
+PreferencesManager::PreferencesManager()
 {
-    setStorageParameters (createOptions ());
+    setStorageParameters (createOptions());
 }
 
-juce::PropertiesFile::Options PreferencesManager::createOptions ()
+juce::PropertiesFile::Options PreferencesManager::createOptions()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = JucePlugin_Name;

@@ -23,10 +23,10 @@ namespace OV
 class PreferencesManager : public juce::ApplicationProperties
 {
 public:
-    PreferencesManager ();
+    PreferencesManager();
 
     /** The options every instance uses; the files are opened lazily from these. */
-    static juce::PropertiesFile::Options createOptions ();
+    static juce::PropertiesFile::Options createOptions();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PreferencesManager)

@@ -15,7 +15,7 @@ CustomThemeMenu::ColourEditor::TextEditorLookAndFeel::createCaretComponent (juce
 //==============================================================================
 CustomThemeMenu::ColourEditor::ColourEditor (const juce::String& nameToShow, const juce::String& defaultText,
                                              const ColourSet& displayColoursToUse, juce::Font& sharedFont,
-                                             juce::Colour& colourToEdit, std::function<void ()> onAcceptedEdit)
+                                             juce::Colour& colourToEdit, std::function<void()> onAcceptedEdit)
     : name (nameToShow),
       displayColours (displayColoursToUse),
       font (sharedFont),
@@ -28,7 +28,7 @@ CustomThemeMenu::ColourEditor::ColourEditor (const juce::String& nameToShow, con
     label.setBorderSize ({0, 0, 0, 0});
     label.onEditorShow = [this]
     {
-        if (auto* editor = label.getCurrentTextEditor ())
+        if (auto* editor = label.getCurrentTextEditor())
         {
             editor->setLookAndFeel (&textEditorLook);
             // Keep the text where the label drew it, so that it does not jump on a click.
@@ -37,11 +37,11 @@ CustomThemeMenu::ColourEditor::ColourEditor (const juce::String& nameToShow, con
             editor->setJustification (juce::Justification::centredLeft);
         }
     };
-    label.onTextChange = [this] { labelTextChanged (); };
+    label.onTextChange = [this] { labelTextChanged(); };
     addAndMakeVisible (label);
 }
 
-CustomThemeMenu::ColourEditor::~ColourEditor ()
+CustomThemeMenu::ColourEditor::~ColourEditor()
 {
     // An open text editor uses textEditorLook, which goes before the label does.
     label.hideEditor (true);
@@ -49,15 +49,15 @@ CustomThemeMenu::ColourEditor::~ColourEditor ()
 
 void CustomThemeMenu::ColourEditor::setLabelValue (const juce::String& argbHex)
 {
-    lastValidText = "#" + argbHex.substring (2).toUpperCase ();
+    lastValidText = "#" + argbHex.substring (2).toUpperCase();
     label.setText (lastValidText, juce::dontSendNotification);
 }
 
-void CustomThemeMenu::ColourEditor::labelTextChanged ()
+void CustomThemeMenu::ColourEditor::labelTextChanged()
 {
-    const auto digits = label.getText ().removeCharacters ("#").toUpperCase ();
+    const auto digits = label.getText().removeCharacters ("#").toUpperCase();
 
-    if (digits.length () == 6 && digits.containsOnly ("0123456789ABCDEF"))
+    if (digits.length() == 6 && digits.containsOnly ("0123456789ABCDEF"))
     {
         // Always opaque: the field has no alpha.
         editedColour = juce::Colour::fromString ("ff" + digits);
@@ -65,20 +65,20 @@ void CustomThemeMenu::ColourEditor::labelTextChanged ()
         label.setText (lastValidText, juce::dontSendNotification);
 
         if (onChange != nullptr)
-            onChange ();
+            onChange();
     }
     else
     {
         label.setText (lastValidText, juce::dontSendNotification);
     }
 
-    repaint ();
+    repaint();
 }
 
 void CustomThemeMenu::ColourEditor::paint (juce::Graphics& g)
 {
     g.setColour (displayColours.text);
-    g.setFont (font.withHeight (nameArea.getHeight () / textHeightDivisor));
+    g.setFont (font.withHeight (nameArea.getHeight() / textHeightDivisor));
     g.drawText (name, nameArea, juce::Justification::centredLeft, true);
 
     g.drawEllipse (swatchArea, outlineThickness);
@@ -91,10 +91,10 @@ void CustomThemeMenu::ColourEditor::paint (juce::Graphics& g)
     label.setColour (juce::TextEditor::highlightColourId, displayColours.accent);
 }
 
-void CustomThemeMenu::ColourEditor::resized ()
+void CustomThemeMenu::ColourEditor::resized()
 {
-    const auto w = (float) getWidth ();
-    const auto h = (float) getHeight ();
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
     area = {0.0f, 0.0f, w, h};
 
     const auto s = juce::jmin (w, h);
@@ -102,7 +102,7 @@ void CustomThemeMenu::ColourEditor::resized ()
     const auto r = w - s - gap;
 
     nameArea = {0.0f, 0.0f, r / 2.1f, h};
-    labelArea = juce::Rectangle<float> (r / 2.1f, 0.0f, r - r / 2.1f, h).toNearestInt ();
+    labelArea = juce::Rectangle<float> (r / 2.1f, 0.0f, r - r / 2.1f, h).toNearestInt();
 
     outlineThickness = h / 7.0f;
     swatchArea = juce::Rectangle<float> (w - s, 0.0f, s, h).reduced (outlineThickness / 2.0f);
@@ -115,7 +115,7 @@ void CustomThemeMenu::ColourEditor::resized ()
 //==============================================================================
 CustomThemeMenu::CustomThemeMenu (float cornerDivisorToUse, float outlineDivisorToUse, float columnWidthDivisorToUse,
                                   float columnHeightDivisorToUse, PreferencesManager& preferencesToUse,
-                                  std::function<void ()> onColoursChanged, bool useFourRows)
+                                  std::function<void()> onColoursChanged, bool useFourRows)
     : OverlayPanel (3.3f, 5.3f),
       preferences (preferencesToUse),
       coloursChanged (std::move (onColoursChanged)),
@@ -126,21 +126,21 @@ CustomThemeMenu::CustomThemeMenu (float cornerDivisorToUse, float outlineDivisor
       fourRows (useFourRows),
       font (getFontDaysOne (12.0f)),
       backgroundEditor ("Bg", default_bg_string, displayColours, font, editedColours.background,
-                        [this] { saveCustomColours (); }),
+                        [this] { saveCustomColours(); }),
       textEditor ("Text", default_text_string, displayColours, font, editedColours.text,
-                  [this] { saveCustomColours (); }),
+                  [this] { saveCustomColours(); }),
       dimmedEditor ("Dimmed", default_dimmed_string, displayColours, font, editedColours.dimmed,
-                    [this] { saveCustomColours (); }),
+                    [this] { saveCustomColours(); }),
       accentEditor ("Accent", default_accent_string, displayColours, font, editedColours.accent,
-                    [this] { saveCustomColours (); })
+                    [this] { saveCustomColours(); })
 {
     for (auto* editor : {&backgroundEditor, &textEditor, &dimmedEditor, &accentEditor})
         addAndMakeVisible (editor);
 }
 
-void CustomThemeMenu::saveCustomColours ()
+void CustomThemeMenu::saveCustomColours()
 {
-    auto* settings = preferences.getUserSettings ();
+    auto* settings = preferences.getUserSettings();
 
     const std::pair<const char*, juce::Colour> entries[] = {
         {"custom_theme_background", editedColours.background},
@@ -152,12 +152,12 @@ void CustomThemeMenu::saveCustomColours ()
     for (const auto& [key, colour] : entries)
     {
         // Colour::toString() is the lowercase ARGB hex without leading zeros.
-        settings->setValue (key, colour.toString ());
-        preferences.saveIfNeeded ();
+        settings->setValue (key, colour.toString());
+        preferences.saveIfNeeded();
     }
 
     if (coloursChanged != nullptr)
-        coloursChanged ();
+        coloursChanged();
 }
 
 void CustomThemeMenu::paint (juce::Graphics& g)
@@ -168,23 +168,22 @@ void CustomThemeMenu::paint (juce::Graphics& g)
         editor->setCaretColour (displayColours.text);
 }
 
-void CustomThemeMenu::resized ()
+void CustomThemeMenu::resized()
 {
-    const auto h = (float) getHeight ();
+    const auto h = (float) getHeight();
     cornerSize = h / cornerDivisor;
     outlineThickness = h / outlineDivisor;
 
-    OverlayPanel::resized ();
+    OverlayPanel::resized();
 
     const auto panel = layoutRectangle;
-    const auto mx = (int) ((float) panel.getWidth () / columnWidthDivisor);
-    const auto my = (int) ((float) panel.getHeight () / columnHeightDivisor);
-    auto column =
-        juce::Rectangle<int> (panel.getX () + mx, panel.getY () + my, juce::jmax (0, panel.getWidth () - 2 * mx),
-                              juce::jmax (0, panel.getHeight () - 2 * my));
+    const auto mx = (int) ((float) panel.getWidth() / columnWidthDivisor);
+    const auto my = (int) ((float) panel.getHeight() / columnHeightDivisor);
+    auto column = juce::Rectangle<int> (panel.getX() + mx, panel.getY() + my, juce::jmax (0, panel.getWidth() - 2 * mx),
+                                        juce::jmax (0, panel.getHeight() - 2 * my));
 
     const auto numRows = fourRows ? 4 : 2;
-    const auto rowHeight = column.getHeight () / numRows;
+    const auto rowHeight = column.getHeight() / numRows;
     std::array<juce::Rectangle<int>, 4> cells;
 
     for (int row = 0; row < numRows; ++row)
@@ -197,18 +196,18 @@ void CustomThemeMenu::resized ()
         }
         else
         {
-            cells[(size_t) (2 * row)] = rowArea.removeFromLeft (rowArea.getWidth () / 2);
+            cells[(size_t) (2 * row)] = rowArea.removeFromLeft (rowArea.getWidth() / 2);
             cells[(size_t) (2 * row + 1)] = rowArea;
         }
     }
 
-    const auto emptyHeight = (int) ((float) cells[0].getHeight () / rowDivisor);
+    const auto emptyHeight = (int) ((float) cells[0].getHeight() / rowDivisor);
 
-    for (size_t i = 0; i < cells.size (); ++i)
+    for (size_t i = 0; i < cells.size(); ++i)
     {
         const auto& cell = cells[i];
-        editorBounds[i] = {cell.getX (), cell.getY () + emptyHeight / 2, cell.getWidth (),
-                           cell.getHeight () - juce::jmin (cell.getHeight (), emptyHeight)};
+        editorBounds[i] = {cell.getX(), cell.getY() + emptyHeight / 2, cell.getWidth(),
+                           cell.getHeight() - juce::jmin (cell.getHeight(), emptyHeight)};
     }
 
     backgroundEditor.setBounds (editorBounds[0]);

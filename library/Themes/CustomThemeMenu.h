@@ -44,27 +44,27 @@ public:
             every accepted edit. */
         ColourEditor (const juce::String& nameToShow, const juce::String& defaultText,
                       const ColourSet& displayColoursToUse, juce::Font& sharedFont, juce::Colour& colourToEdit,
-                      std::function<void ()> onAcceptedEdit);
-        ~ColourEditor () override;
+                      std::function<void()> onAcceptedEdit);
+        ~ColourEditor() override;
 
         /** Shows a colour given as eight-digit ARGB hex ("ff1f1f1f" shows "#1F1F1F") without
             touching the edited colour or calling back. */
         void setLabelValue (const juce::String& argbHex);
 
         void setCaretColour (juce::Colour colour) noexcept { textEditorLook.caretColour = colour; }
-        juce::Colour getCaretColour () const noexcept { return textEditorLook.caretColour; }
+        juce::Colour getCaretColour() const noexcept { return textEditorLook.caretColour; }
 
-        juce::Label& getLabel () noexcept { return label; }
-        const juce::String& getLastValidText () const noexcept { return lastValidText; }
-        juce::Rectangle<float> getNameArea () const noexcept { return nameArea; }
-        juce::Rectangle<float> getSwatchArea () const noexcept { return swatchArea; }
-        float getOutlineThickness () const noexcept { return outlineThickness; }
+        juce::Label& getLabel() noexcept { return label; }
+        const juce::String& getLastValidText() const noexcept { return lastValidText; }
+        juce::Rectangle<float> getNameArea() const noexcept { return nameArea; }
+        juce::Rectangle<float> getSwatchArea() const noexcept { return swatchArea; }
+        float getOutlineThickness() const noexcept { return outlineThickness; }
 
         void paint (juce::Graphics& g) override;
-        void resized () override;
+        void resized() override;
 
     private:
-        void labelTextChanged ();
+        void labelTextChanged();
 
         juce::String name;
         juce::Label label;
@@ -72,7 +72,7 @@ public:
         juce::Font& font;
         juce::String lastValidText;
         juce::Colour& editedColour;
-        std::function<void ()> onChange;
+        std::function<void()> onChange;
         float textHeightDivisor = 1.2f;
         float outlineThickness = 0.0f;
         juce::Rectangle<float> area, nameArea, swatchArea;
@@ -92,18 +92,18 @@ public:
         useFourRows false the editors sit two by two in two rows. */
     CustomThemeMenu (float cornerDivisorToUse, float outlineDivisorToUse, float columnWidthDivisorToUse,
                      float columnHeightDivisorToUse, PreferencesManager& preferencesToUse,
-                     std::function<void ()> onColoursChanged, bool useFourRows);
+                     std::function<void()> onColoursChanged, bool useFourRows);
 
     /** Writes the edited colours under the custom_theme_* keys, saving after each, then
         calls the colours-changed callback. */
-    void saveCustomColours ();
+    void saveCustomColours();
 
     void paint (juce::Graphics& g) override;
-    void resized () override;
+    void resized() override;
 
 private:
     PreferencesManager& preferences;
-    std::function<void ()> coloursChanged;
+    std::function<void()> coloursChanged;
 
 public:
     float cornerDivisor;

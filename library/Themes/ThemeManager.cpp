@@ -2,7 +2,7 @@
 
 namespace OV
 {
-std::vector<ThemeManager::Theme> ThemeManager::builtInThemes ()
+std::vector<ThemeManager::Theme> ThemeManager::builtInThemes()
 {
     using C = juce::Colour;
 

@@ -23,8 +23,8 @@ public:
     /** The eleven themes in list order (index = the "theme" preference - 1). The last one,
         "Custom", holds its initial colours; the editor overwrites them from the
         preferences. */
-    static std::vector<Theme> builtInThemes ();
+    static std::vector<Theme> builtInThemes();
 
-    ThemeManager () = delete;
+    ThemeManager() = delete;
 };
 } // namespace OV

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace Dovrel
+{
 /** The per-block settings of one band. The block processing chain writes them and
     the band's DynamicsProcessor reads them through a pointer. */
 struct BandSettings
@@ -16,3 +18,4 @@ struct BandSettings
     float gain = 0.0f;           // band gain parameter, -1 ... 1
     float gainLinear = 1.0f;     // 10^(24 * gain / 20)
 };
+} // namespace Dovrel

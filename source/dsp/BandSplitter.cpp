@@ -3,46 +3,48 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Dovrel
+{
 namespace
 {
-// pi and the square root of two to float precision, not juce::MathConstants: the
-// crossovers' coefficients have always been computed with these, and every saved
-// session must keep its sound to the last bit (the difference is 1e-8 of a crossover
-// frequency).
-constexpr double pi = 3.1415927;
-constexpr double sqrt2 = 1.4142135;
+    // pi and the square root of two to float precision, not juce::MathConstants: the
+    // crossovers' coefficients have always been computed with these, and every saved
+    // session must keep its sound to the last bit (the difference is 1e-8 of a crossover
+    // frequency).
+    constexpr double pi = 3.1415927;
+    constexpr double sqrt2 = 1.4142135;
 
-// Smallest normal float: anything below it is flushed so that decaying filter
-// tails never slow the processor down with denormals.
-constexpr float smallestNormal = 1.1754944e-38f;
+    // Smallest normal float: anything below it is flushed so that decaying filter
+    // tails never slow the processor down with denormals.
+    constexpr float smallestNormal = 1.1754944e-38f;
 
-void setCoefficients (BandSplitter::BiquadCoefficients& c, double b0, double b1, double b2, double a1,
-                      double a2) noexcept
-{
-    c = {b0, b1, b2, a1, a2};
-}
+    void setCoefficients (BandSplitter::BiquadCoefficients& c, double b0, double b1, double b2, double a1,
+                          double a2) noexcept
+    {
+        c = {b0, b1, b2, a1, a2};
+    }
 
-void zero (std::vector<BandSplitter::BiquadState>& states) noexcept
-{
-    for (auto& s : states)
-        s = {};
-}
+    void zero (std::vector<BandSplitter::BiquadState>& states) noexcept
+    {
+        for (auto& s : states)
+            s = {};
+    }
 
-int log2OfPowerOfTwo (int size)
-{
-    int order = 0;
-    while ((1 << order) < size)
-        ++order;
-    return order;
-}
+    int log2OfPowerOfTwo (int size)
+    {
+        int order = 0;
+        while ((1 << order) < size)
+            ++order;
+        return order;
+    }
 
-// Filter lengths follow the rate in steps of powers of two, so that the FIRs keep
-// roughly the same duration at any rate.
-int firLengthForRate (float rate)
-{
-    const auto requested = (int) (rate / 44100.0f * 1024.0f);
-    return std::max (1024, juce::nextPowerOfTwo (requested));
-}
+    // Filter lengths follow the rate in steps of powers of two, so that the FIRs keep
+    // roughly the same duration at any rate.
+    int firLengthForRate (float rate)
+    {
+        const auto requested = (int) (rate / 44100.0f * 1024.0f);
+        return std::max (1024, juce::nextPowerOfTwo (requested));
+    }
 } // namespace
 
 BandSplitter::BandSplitter()
@@ -436,12 +438,14 @@ void BandSplitter::splitPairIIR (const LaneKernels& kernels, int firstChannel, c
     const auto hasRight = right != nullptr && (int) r < numChannels;
 
     LaneKernels::SplitJob job;
-    const auto pairOf = [&] (std::vector<BiquadState>& perChannel, size_t slot)
-    { return std::array<BiquadState*, 2>{&perChannel[l], hasRight ? &perChannel[r] : &scratch[slot]}; };
+    const auto pairOf = [&] (std::vector<BiquadState>& perChannel, size_t slot) {
+        return std::array<BiquadState*, 2>{&perChannel[l], hasRight ? &perChannel[r] : &scratch[slot]};
+    };
 
-    job.states = {pairOf (lowLowpassStates[0], 0),  pairOf (lowLowpassStates[1], 1),  pairOf (lowHighpassStates[0], 2),
-                  pairOf (lowHighpassStates[1], 3), pairOf (highLowpassStates[0], 4), pairOf (highLowpassStates[1], 5),
-                  pairOf (highHighpassStates[0], 6), pairOf (highHighpassStates[1], 7), pairOf (lowAllpassStates, 8)};
+    job.states = {
+        pairOf (lowLowpassStates[0], 0),   pairOf (lowLowpassStates[1], 1),   pairOf (lowHighpassStates[0], 2),
+        pairOf (lowHighpassStates[1], 3),  pairOf (highLowpassStates[0], 4),  pairOf (highLowpassStates[1], 5),
+        pairOf (highHighpassStates[0], 6), pairOf (highHighpassStates[1], 7), pairOf (lowAllpassStates, 8)};
     job.coefficients = {&lowLowpass, &lowHighpass, &highLowpass, &highHighpass, &lowAllpass};
     job.twoSections = slopeMode == 1;
     job.threeBands = numBands == 3;
@@ -507,8 +511,8 @@ void BandSplitter::splitPairLinearPhase (int firstChannel, const float* left, co
             {
                 const auto lowBand = low[(size_t) n], highBand = high[(size_t) n];
                 out[n].lanes[lowLane] = lowBand;
-                out[n].lanes[midLane] = numBands == 3 ? delayed[(size_t) n] - lowBand - highBand
-                                                      : delayed[(size_t) n] - lowBand;
+                out[n].lanes[midLane] =
+                    numBands == 3 ? delayed[(size_t) n] - lowBand - highBand : delayed[(size_t) n] - lowBand;
                 out[n].lanes[highLane] = highBand;
             }
         }
@@ -517,3 +521,4 @@ void BandSplitter::splitPairLinearPhase (int firstChannel, const float* left, co
     for (int n = 0; n < numSamples; ++n)
         frames[n].lanes[6] = frames[n].lanes[7] = 0.0f;
 }
+} // namespace Dovrel

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace Dovrel
+{
 /** Splits each channel into low, mid and high bands at two crossover frequencies,
     one sample at a time.
 
@@ -69,8 +71,8 @@ public:
         frames, with the same result as splitSample() sample by sample (both
         channels' filters run side by side as SIMD lanes). right is nullptr when
         firstChannel is the last channel; its lanes then hold 0. */
-    void splitPair (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
-                    int numSamples, BandFrame* frames) noexcept;
+    void splitPair (const LaneKernels& kernels, int firstChannel, const float* left, const float* right, int numSamples,
+                    BandFrame* frames) noexcept;
 
     /** Fills a low-pass and a high-pass section for one crossover frequency, using
         sampleRate and slopeMode. */
@@ -140,3 +142,4 @@ private:
     void splitPairIIR (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
                        int numSamples, BandFrame* frames) noexcept;
 };
+} // namespace Dovrel

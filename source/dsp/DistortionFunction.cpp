@@ -1,6 +1,8 @@
 #include "dsp/DistortionFunction.h"
 #include "dsp/DistortionCurveTables.h"
 
+namespace Dovrel
+{
 // constexpr makes every curve a compile-time constant: no initialisation order to
 // depend on when other files use them from their own static objects.
 namespace DistortionCurves
@@ -13,3 +15,4 @@ namespace DistortionCurves
     constexpr DistortionFunction fat{DistortionCurveTables::fat, 0.22f, 0.187f};
     constexpr DistortionFunction circle{DistortionCurveTables::circle, 0.679f, 0.316f};
 } // namespace DistortionCurves
+} // namespace Dovrel

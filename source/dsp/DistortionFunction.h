@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+namespace Dovrel
+{
 /** A waveshaper transfer curve, tabulated over the inputs -5 ... +5 in steps of
     0.02, with the output gains that keep it about as loud as the dry signal at
     the lowest and the highest drive.
@@ -41,7 +43,7 @@ inline constexpr std::array allDistortionFunctions{
     &DistortionCurves::dented, &DistortionCurves::fat,   &DistortionCurves::circle,
 };
 
-inline constexpr int totalNumDistortionFunctions = (int) allDistortionFunctions.size ();
+inline constexpr int totalNumDistortionFunctions = (int) allDistortionFunctions.size();
 
 /** The stretch of the type control (0 ... 1) between two neighbouring curves. */
 inline constexpr float oneFunctionNormalizedSpace = 1.0f / (float) (totalNumDistortionFunctions - 1);
@@ -68,3 +70,4 @@ inline float valueAt (const DistortionFunction& function, float input) noexcept
 
     return (1.0f - fraction) * function.values[(size_t) lower] + fraction * function.values[(size_t) upper];
 }
+} // namespace Dovrel

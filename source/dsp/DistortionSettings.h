@@ -1,5 +1,7 @@
 #pragma once
 
+namespace Dovrel
+{
 /** One distortion stage's controls, copied from the parameters once per block. */
 struct DistortionSettings
 {
@@ -8,3 +10,4 @@ struct DistortionSettings
     float type = 0.0f;   // 0 ... 1, position along the ordered curves
     float gain = 0.0f;   // -1 ... 1, output gain of -24 ... +24 dB
 };
+} // namespace Dovrel

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-void DistortionStage::update () noexcept
+namespace Dovrel
+{
+void DistortionStage::update() noexcept
 {
     // Out-of-range types end up on the first or last curve anyway; clamping first
     // also keeps NaN and huge values away from the int conversion.
@@ -43,6 +45,8 @@ void DistortionStage::update () noexcept
 float DistortionStage::userGainFor (float gain) noexcept
 {
     // The gain parameters are symmetric: their real value at −1 is the lowest.
-    const float attenuation = Dovrel::gainForDecibels (Dovrel::describe (Dovrel::ParameterIndex::preGain).displayMin * std::abs (gain));
+    const float attenuation =
+        Dovrel::gainForDecibels (Dovrel::describe (Dovrel::ParameterIndex::preGain).displayMin * std::abs (gain));
     return gain >= 0.0f ? 1.0f / attenuation : attenuation;
 }
+} // namespace Dovrel

@@ -3,6 +3,8 @@
 #include "dsp/DistortionFunction.h"
 #include "dsp/DistortionSettings.h"
 
+namespace Dovrel
+{
 /** One waveshaping stage: drives the input into a blend of two neighbouring
     curves, compensates the loudness, and mixes the result with the dry input.
 
@@ -17,7 +19,7 @@ public:
     explicit DistortionStage (DistortionSettings* settingsToUse) noexcept : settings (settingsToUse) {}
 
     /** Derives the curve pair, morph, drive factor and output gain from the settings. */
-    void update () noexcept;
+    void update() noexcept;
 
     /** The stage's output for x, blended with x by the settings' amount and then
         by mix (the plug-in's global dry/wet). gainScale multiplies the shaped
@@ -35,11 +37,11 @@ public:
         return mix >= 1.0f ? staged : x * (1.0f - mix) + mix * staged;
     }
 
-    float getDriveFactor () const noexcept { return driveFactor; }
-    float getShaperGain () const noexcept { return shaperGain; }
-    const DistortionFunction& getFunctionA () const noexcept { return *functionA; }
-    const DistortionFunction& getFunctionB () const noexcept { return *functionB; }
-    float getMorph () const noexcept { return morph; }
+    float getDriveFactor() const noexcept { return driveFactor; }
+    float getShaperGain() const noexcept { return shaperGain; }
+    const DistortionFunction& getFunctionA() const noexcept { return *functionA; }
+    const DistortionFunction& getFunctionB() const noexcept { return *functionB; }
+    float getMorph() const noexcept { return morph; }
 
     /** The linear output gain the settings' gain asks for (1 at 0 dB). */
     static float userGainFor (float gain) noexcept;
@@ -52,3 +54,4 @@ private:
     const DistortionFunction* functionB = &DistortionCurves::plain;
     float morph = 0.0f;
 };
+} // namespace Dovrel

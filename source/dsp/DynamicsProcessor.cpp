@@ -6,21 +6,23 @@
 #include <cmath>
 #include <utility>
 
+namespace Dovrel
+{
 namespace
 {
-// Per block only, so the exact pow is affordable here.
-float decibelsToGain (float decibels) noexcept
-{
-    return Dovrel::gainForDecibels (std::max (DynamicsProcessor::minimumGainDb, decibels));
-}
+    // Per block only, so the exact pow is affordable here.
+    float decibelsToGain (float decibels) noexcept
+    {
+        return Dovrel::gainForDecibels (std::max (DynamicsProcessor::minimumGainDb, decibels));
+    }
 
-// Computed in double so that depth 0 gives exactly 1 and depth 1 exactly the base
-// ratio: in float, (r - 1) + 1 does not round-trip for ratios below 0.25.
-float ratioForDepth (float ratio, float depth) noexcept
-{
-    const auto slack = 1.0 - (double) depth;
-    return (float) ((double) ratio / (slack * ((double) ratio - 1.0) + 1.0));
-}
+    // Computed in double so that depth 0 gives exactly 1 and depth 1 exactly the base
+    // ratio: in float, (r - 1) + 1 does not round-trip for ratios below 0.25.
+    float ratioForDepth (float ratio, float depth) noexcept
+    {
+        const auto slack = 1.0 - (double) depth;
+        return (float) ((double) ratio / (slack * ((double) ratio - 1.0) + 1.0));
+    }
 } // namespace
 
 DynamicsProcessor::DynamicsProcessor (BandSettings* settingsToUse, std::function<void (float)> inputLevelCallback,
@@ -63,7 +65,7 @@ void DynamicsProcessor::setRatios (float newRatioBottom, float newRatioTop, floa
     expansionRatioTop = newExpansionRatioTop;
 }
 
-void DynamicsProcessor::configure () noexcept
+void DynamicsProcessor::configure() noexcept
 {
     auto& s = *settings;
 
@@ -117,3 +119,4 @@ float DynamicsProcessor::process (float sample, int channel, float gainScale)
     constexpr float ln10Over20 = 0.11512925465f;
     return y * std::exp (std::max (minimumGainDb, gainDb) * ln10Over20) * gainScale;
 }
+} // namespace Dovrel

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace Dovrel
+{
 /** Hard-knee two-threshold level processor for one band.
 
     Below thresholdBottom the level is pulled towards the threshold (upward
@@ -83,7 +85,7 @@ public:
     /** Derives the effective ratios and gains from settings. Scales the settings'
         detectorGainDb and outputOffsetDb by depth in place, so the chain must rewrite
         the unscaled offsets before every call. */
-    void configure () noexcept;
+    void configure() noexcept;
 
     /** One sample of one channel; channel must be below the count given to reset().
         gainScale multiplies the processed band (not a bypassed one): the chain glides
@@ -101,3 +103,4 @@ public:
     float outputGain = 1.0f;
     float bandGainDb = 0.0f;
 };
+} // namespace Dovrel

@@ -2,6 +2,8 @@
 
 #include "editor/looks/ThemeLook.h"
 
+namespace Dovrel
+{
 CrossoverInputLabel::CrossoverInputLabel (juce::AudioProcessorValueTreeState& parameters,
                                           const juce::String& parameterID)
     : frequencyAttachment (
@@ -106,6 +108,7 @@ juce::CaretComponent* CrossoverInputLabel::TextEditorLookAndFeel::createCaretCom
 {
     auto* caret = new juce::CaretComponent (keyFocusOwner);
     caret->setColour (juce::CaretComponent::caretColourId,
-                     ThemeLook::colourFor (*keyFocusOwner, ThemeLook::textColourId));
+                      ThemeLook::colourFor (*keyFocusOwner, ThemeLook::textColourId));
     return caret;
 }
+} // namespace Dovrel

@@ -5,6 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Dovrel
+{
 /** One crossover frequency as short editable text: hertz below 1 kHz, otherwise
     kilohertz with one decimal and a "k". Typed entries are checked strictly and
     silently refused when they are not a frequency in 20 Hz ... 20 kHz. */
@@ -41,3 +43,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrossoverInputLabel)
 };
+} // namespace Dovrel

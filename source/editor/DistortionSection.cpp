@@ -4,26 +4,28 @@
 #include "editor/looks/ThemeLook.h"
 #include "parameters/ParameterIDs.h"
 
+namespace Dovrel
+{
 namespace
 {
-/** A side divided by a proportion, truncated toward zero as every layout step is. */
-int divided (int length, float divisor)
-{
-    return (int) ((float) length / divisor);
-}
-
-/** Under the mouse (or while dragged) a knob names its value, at rest its role. */
-std::function<void (juce::String&)> makeLabelFunction (OV::ArcSlider& knob, juce::RangedAudioParameter* parameter,
-                                                       const juce::String& restingLabel)
-{
-    return [&knob, parameter, restingLabel] (juce::String& text)
+    /** A side divided by a proportion, truncated toward zero as every layout step is. */
+    int divided (int length, float divisor)
     {
-        if (parameter != nullptr && knob.isMouseOverOrDragging (true))
-            text = parameter->getText (parameter->getValue(), 128);
-        else
-            text = restingLabel;
-    };
-}
+        return (int) ((float) length / divisor);
+    }
+
+    /** Under the mouse (or while dragged) a knob names its value, at rest its role. */
+    std::function<void (juce::String&)> makeLabelFunction (OV::ArcSlider& knob, juce::RangedAudioParameter* parameter,
+                                                           const juce::String& restingLabel)
+    {
+        return [&knob, parameter, restingLabel] (juce::String& text)
+        {
+            if (parameter != nullptr && knob.isMouseOverOrDragging (true))
+                text = parameter->getText (parameter->getValue(), 128);
+            else
+                text = restingLabel;
+        };
+    }
 } // namespace
 
 //==============================================================================
@@ -183,3 +185,4 @@ void DistortionSection::resized()
     for (size_t i = 0; i < bandButtons.size(); ++i)
         bandButtons[i].setBounds (bandButtonAreas[i]);
 }
+} // namespace Dovrel

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace Dovrel
+{
 /** The panel of one distortion stage ("pre" or "post"): its transfer curve, the
     "Type" and "Gain" knobs, and beside them the crossover switches (slope,
     linear phase, number of bands). Those switches are global, so both stages'
@@ -67,3 +69,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DistortionSection)
 };
+} // namespace Dovrel

@@ -5,13 +5,15 @@
 
 #include <algorithm>
 
+namespace Dovrel
+{
 namespace
 {
-/** The ID of one of a stage's parameters, the stage named "pre" or "post". */
-juce::String idOfStage (Dovrel::ParameterIndex Dovrel::StageParameters::*kind, const juce::String& stageName)
-{
-    return Dovrel::idOf (Dovrel::stageParametersOf (stageName.toStdString()).*kind);
-}
+    /** The ID of one of a stage's parameters, the stage named "pre" or "post". */
+    juce::String idOfStage (Dovrel::ParameterIndex Dovrel::StageParameters::*kind, const juce::String& stageName)
+    {
+        return Dovrel::idOf (Dovrel::stageParametersOf (stageName.toStdString()).*kind);
+    }
 } // namespace
 
 DistortionVisualizer::DistortionVisualizer (juce::AudioProcessorValueTreeState& parameters,
@@ -189,3 +191,4 @@ void DistortionVisualizer::moveHandleTo (juce::Point<float> position)
     amountAttachment.setValueAsPartOfGesture (1.0f - (handlePosition.y - handleArea.getY()) / handleArea.getHeight());
     repaint();
 }
+} // namespace Dovrel

@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+namespace Dovrel
+{
 /** The transfer curve of one distortion stage, drawn with the very stage code the
     audio path runs, behind a band showing how far the stage's input swings, with
     a diamond handle that sets drive (horizontal) and amount (vertical) at once.
@@ -70,3 +72,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DistortionVisualizer)
 };
+} // namespace Dovrel

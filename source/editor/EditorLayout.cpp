@@ -1,12 +1,14 @@
 #include "editor/EditorLayout.h"
 
+namespace Dovrel
+{
 namespace
 {
-/** Takes n rows (or columns) but never more than there are. */
-int takeAtMost (int n, int available)
-{
-    return juce::jlimit (0, juce::jmax (0, available), n);
-}
+    /** Takes n rows (or columns) but never more than there are. */
+    int takeAtMost (int n, int available)
+    {
+        return juce::jlimit (0, juce::jmax (0, available), n);
+    }
 } // namespace
 
 EditorLayout EditorLayout::forWidth (int width)
@@ -127,3 +129,4 @@ EditorLayout EditorLayout::forSize (int W, int H)
 
     return layout;
 }
+} // namespace Dovrel

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace Dovrel
+{
 /** Where everything of the editor goes at a given window size, and the fonts that
     follow the size. Computed from the size alone, so that it can be checked without a
     window; the editor applies it in resized() and keeps it for painting and clicks. */
@@ -25,3 +27,4 @@ struct EditorLayout
     /** How far the preset bar's arrows move left of their place; it follows the bar's width. */
     float presetArrowOffset = 0.0f;
 };
+} // namespace Dovrel

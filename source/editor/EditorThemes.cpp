@@ -1,5 +1,7 @@
 #include "editor/EditorThemes.h"
 
+namespace Dovrel
+{
 const OV::ThemeManager::Theme& EditorThemes::current() const
 {
     return themes[(size_t) juce::jlimit (0, (int) themes.size() - 1, currentIndex)];
@@ -27,3 +29,4 @@ void EditorThemes::changed()
     if (onChange)
         onChange();
 }
+} // namespace Dovrel

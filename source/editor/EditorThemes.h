@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace Dovrel
+{
 /** The colour themes the editor offers and the one chosen. The last theme, "Custom",
     takes its colours from the preferences; onChange runs after every choice or custom
     edit, so that the owner can show the theme. */
@@ -31,3 +33,4 @@ private:
 
     void changed();
 };
+} // namespace Dovrel

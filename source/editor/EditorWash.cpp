@@ -2,6 +2,8 @@
 
 #include "editor/looks/ThemeLook.h"
 
+namespace Dovrel
+{
 EditorWash::EditorWash()
 {
     setInterceptsMouseClicks (false, false);
@@ -35,3 +37,4 @@ void EditorWash::paint (juce::Graphics& g)
     g.setFont (titleFont);
     g.drawText ("Dovrel", title, juce::Justification::bottomLeft, false);
 }
+} // namespace Dovrel

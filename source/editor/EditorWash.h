@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Dovrel
+{
 /** The washes that show the editor's state over its controls: the crossover fields of
     bands not in use, and, while the plug-in is bypassed, everything but the title.
     A child of its own, lying above the controls but below the overlays (settings panel,
@@ -30,3 +32,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorWash)
 };
+} // namespace Dovrel

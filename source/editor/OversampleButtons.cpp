@@ -2,6 +2,8 @@
 
 #include "parameters/ParameterIDs.h"
 
+namespace Dovrel
+{
 OversampleButtons::OversampleButtons (juce::AudioProcessorValueTreeState& parameters)
     : buttons{&oneTimesButton, &twoTimesButton, &eightTimesButton},
       // Button i stands for mode i: 0 = none, 1 = two times, 2 = eight times.
@@ -32,3 +34,4 @@ void OversampleButtons::resized()
     twoTimesButton.setBounds (first, 0, second, height);
     eightTimesButton.setBounds (first + second, 0, width - first - second, height);
 }
+} // namespace Dovrel

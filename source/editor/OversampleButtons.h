@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace Dovrel
+{
 /** The "1x" / "2x" / "8x" switch of the oversampling mode: three toggle buttons
     joined into one pill, of which exactly the current mode's is on. */
 class OversampleButtons : public juce::Component
@@ -27,3 +29,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OversampleButtons)
 };
+} // namespace Dovrel

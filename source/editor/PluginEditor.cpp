@@ -3,26 +3,28 @@
 #include "PathData/DovrelPathData.h"
 #include "parameters/ParameterTable.h"
 
+namespace Dovrel
+{
 namespace
 {
-const juce::String productFolderName{"Dovrel VX"};
+    const juce::String productFolderName{"Dovrel VX"};
 
-// Every parameter but the global bypass, so that loading a preset never bypasses.
-std::vector<juce::String> presetParameterList()
-{
-    std::vector<juce::String> ids;
-    for (const auto& p : Dovrel::parameterTable)
-        if (p.inPresets)
-            ids.emplace_back (p.id);
-    return ids;
-}
+    // Every parameter but the global bypass, so that loading a preset never bypasses.
+    std::vector<juce::String> presetParameterList()
+    {
+        std::vector<juce::String> ids;
+        for (const auto& p : Dovrel::parameterTable)
+            if (p.inPresets)
+                ids.emplace_back (p.id);
+        return ids;
+    }
 
-juce::RangedAudioParameter& parameterFor (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
-{
-    auto* parameter = apvts.getParameter (id);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
+    juce::RangedAudioParameter& parameterFor (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
+    {
+        auto* parameter = apvts.getParameter (id);
+        jassert (parameter != nullptr);
+        return *parameter;
+    }
 } // namespace
 
 DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& processorToUse,
@@ -108,11 +110,11 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
     presetSelector.dropdownLook.labelInsetDivisor = 30.0f;
     presetSelector.dropdownLook.itemOffsetDivisor = 20.0f;
 
-    auto* constrainer = (setResizable (true, true), getConstrainer());
-    constrainer->setFixedAspectRatio (aspectRatio);
-    constrainer->setMinimumWidth (minimumWidth);
-    constrainer->setMaximumWidth (maximumWidth);
-    constrainer->setMinimumHeight (minimumHeight);
+    auto* sizeLimits = (setResizable (true, true), getConstrainer());
+    sizeLimits->setFixedAspectRatio (aspectRatio);
+    sizeLimits->setMinimumWidth (minimumWidth);
+    sizeLimits->setMaximumWidth (maximumWidth);
+    sizeLimits->setMinimumHeight (minimumHeight);
 
     logoPath.loadPathFromData (vxLogoPathData, sizeof (vxLogoPathData));
 
@@ -430,3 +432,4 @@ void DovrelAudioProcessorEditor::resized()
     highCrossoverLabel.setBounds (layout.highCrossover);
     settingsButton.setBounds (layout.settingsButton);
 }
+} // namespace Dovrel

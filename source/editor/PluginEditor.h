@@ -18,6 +18,8 @@
 #include <array>
 #include <vector>
 
+namespace Dovrel
+{
 /** The plug-in's window. It owns every control, lays them out in proportion to its
     size, holds the colour themes and shows the chosen one through its look, mirrors
     the band count and the global bypass in its drawing, polls the modifier keys that
@@ -158,3 +160,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovrelAudioProcessorEditor)
 };
+} // namespace Dovrel

@@ -2,10 +2,12 @@
 
 #include "editor/looks/ThemeLook.h"
 
+namespace Dovrel
+{
 namespace
 {
-constexpr int defaultThemeId = 1;
-constexpr int defaultFrameRateId = 2;
+    constexpr int defaultThemeId = 1;
+    constexpr int defaultFrameRateId = 2;
 } // namespace
 
 SettingsPanel::SettingsPanel (EditorThemes& themesToUse, OV::PreferencesManager& preferencesToUse,
@@ -213,3 +215,4 @@ void SettingsPanel::resized()
     frameRateBox.setBounds (boxIn (frameRateRow));
     logo.setBounds (logoArea);
 }
+} // namespace Dovrel

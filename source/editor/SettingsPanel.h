@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace Dovrel
+{
 /** The overlay opened by the editor's gear button: the version, the colour theme ("GUI"),
     the display refresh rate ("FPS"), the custom theme editor's button and the maker's logo
     with its links. Both choices are stored in the preferences and take effect at once; a
@@ -72,3 +74,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsPanel)
 };
+} // namespace Dovrel

@@ -2,6 +2,8 @@
 
 #include "editor/looks/ThemeLook.h"
 
+namespace Dovrel
+{
 void ThreeOptionToggle::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
     // Read at every draw, so a theme change shows without any wiring.
@@ -47,3 +49,4 @@ void ThreeOptionToggle::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     g.setColour (on ? theme.background : theme.text);
     g.drawText (id, area, juce::Justification::centred, true);
 }
+} // namespace Dovrel

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Dovrel
+{
 /** Draws a row of three toggle buttons as one pill: the button whose component ID
     is "1x" (or "1") is the rounded left end, "2x" (or "2") the square middle, any
     other ID the rounded right end. Each segment shows its ID. */
@@ -21,3 +23,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThreeOptionToggle)
 };
+} // namespace Dovrel

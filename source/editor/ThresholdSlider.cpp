@@ -6,56 +6,61 @@
 
 #include <cmath>
 
+namespace Dovrel
+{
 namespace
 {
-double clampToUnit (double value)
-{
-    return juce::jlimit (0.0, 1.0, value);
-}
+    double clampToUnit (double value)
+    {
+        return juce::jlimit (0.0, 1.0, value);
+    }
 
-// The parameters store threshold values as floats on a fine grid and hand the
-// rounded value back to the slider. A linked value that is set again whenever it
-// differs by that rounding would write the parameter, be rounded, differ again and so
-// on for ever; values this close count as already in place.
-constexpr double sameValueTolerance = 1.0e-6;
+    // The parameters store threshold values as floats on a fine grid and hand the
+    // rounded value back to the slider. A linked value that is set again whenever it
+    // differs by that rounding would write the parameter, be rounded, differ again and so
+    // on for ever; values this close count as already in place.
+    constexpr double sameValueTolerance = 1.0e-6;
 
-void setMinValueIfMoved (juce::Slider& slider, double value, bool allowNudgingOfOtherValue)
-{
-    if (std::abs (slider.getMinValue() - value) > sameValueTolerance)
-        slider.setMinValue (value, juce::sendNotification, allowNudgingOfOtherValue);
-}
+    void setMinValueIfMoved (juce::Slider& slider, double value, bool allowNudgingOfOtherValue)
+    {
+        if (std::abs (slider.getMinValue() - value) > sameValueTolerance)
+            slider.setMinValue (value, juce::sendNotification, allowNudgingOfOtherValue);
+    }
 
-void setMaxValueIfMoved (juce::Slider& slider, double value, bool allowNudgingOfOtherValue)
-{
-    if (std::abs (slider.getMaxValue() - value) > sameValueTolerance)
-        slider.setMaxValue (value, juce::sendNotification, allowNudgingOfOtherValue);
-}
+    void setMaxValueIfMoved (juce::Slider& slider, double value, bool allowNudgingOfOtherValue)
+    {
+        if (std::abs (slider.getMaxValue() - value) > sameValueTolerance)
+            slider.setMaxValue (value, juce::sendNotification, allowNudgingOfOtherValue);
+    }
 
-juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
-{
-    auto* parameter = parameters.getParameter (id);
-    jassert (parameter != nullptr); // the band IDs are fixed by the parameter layout
-    return *parameter;
-}
+    juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
+    {
+        auto* parameter = parameters.getParameter (id);
+        jassert (parameter != nullptr); // the band IDs are fixed by the parameter layout
+        return *parameter;
+    }
 
-/** The ID of one of a band's parameters, the band named as the editor names it. */
-juce::String idOfBand (std::array<Dovrel::ParameterIndex, 3> Dovrel::BandParameters::*kind, const juce::String& bandName)
-{
-    return Dovrel::idOf ((Dovrel::bandParameters.*kind)[Dovrel::bandIndexOf (bandName.toStdString())]);
-}
+    /** The ID of one of a band's parameters, the band named as the editor names it. */
+    juce::String idOfBand (std::array<Dovrel::ParameterIndex, 3> Dovrel::BandParameters::*kind,
+                           const juce::String& bandName)
+    {
+        return Dovrel::idOf ((Dovrel::bandParameters.*kind)[Dovrel::bandIndexOf (bandName.toStdString())]);
+    }
 
-double defaultValueOf (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
-{
-    auto& parameter = parameterOf (parameters, id);
-    return parameter.convertFrom0to1 (parameter.getDefaultValue());
-}
+    double defaultValueOf (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
+    {
+        auto& parameter = parameterOf (parameters, id);
+        return parameter.convertFrom0to1 (parameter.getDefaultValue());
+    }
 } // namespace
 
 //==============================================================================
 ThresholdSlider::BandGainSlidersLook::BandGainSlidersLook (juce::AudioProcessorValueTreeState& parametersToUse,
                                                            std::function<float()> cornerSizeSource,
                                                            const juce::String& bandName)
-    : parameters (parametersToUse), getCornerSize (std::move (cornerSizeSource)), gainId (idOfBand (&Dovrel::BandParameters::gain, bandName))
+    : parameters (parametersToUse),
+      getCornerSize (std::move (cornerSizeSource)),
+      gainId (idOfBand (&Dovrel::BandParameters::gain, bandName))
 {
 }
 
@@ -482,3 +487,4 @@ void ThresholdSlider::toggleEqualThresholdsLink (bool on)
         otherMinOffsets[i] = otherThresholdSliders[i]->getMinValue() - thresholdSlider.getMinValue();
     }
 }
+} // namespace Dovrel

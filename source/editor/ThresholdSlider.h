@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+namespace Dovrel
+{
 /** The display and control of one band of the dynamics processor: a -80…0 dB scale
     with the band's live input and output levels and its lower and upper thresholds
     as two draggable lines, the band's solo, bypass and expansion buttons above it and
@@ -31,8 +33,8 @@ public:
     class BandGainSlidersLook : public juce::LookAndFeel_V4
     {
     public:
-        BandGainSlidersLook (juce::AudioProcessorValueTreeState& parametersToUse, std::function<float()> cornerSizeSource,
-                             const juce::String& bandName);
+        BandGainSlidersLook (juce::AudioProcessorValueTreeState& parametersToUse,
+                             std::function<float()> cornerSizeSource, const juce::String& bandName);
 
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
@@ -157,3 +159,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThresholdSlider)
 };
+} // namespace Dovrel

@@ -1,8 +1,10 @@
 #include "editor/WidthPreference.h"
 
+namespace Dovrel
+{
 namespace
 {
-const juce::String widthKey{"width"};
+    const juce::String widthKey{"width"};
 }
 
 WidthPreference::WidthPreference (juce::Component& componentToWatch, OV::PreferencesManager& preferencesToUse)
@@ -31,3 +33,4 @@ void WidthPreference::componentMovedOrResized (juce::Component& resizedComponent
     preferences.getUserSettings()->setValue (widthKey, resizedComponent.getWidth());
     preferences.saveIfNeeded();
 }
+} // namespace Dovrel

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Dovrel
+{
 /** Keeps the window's width in the preferences ("width"), so that the next opening
     has the same size: every size change of the watched component is written and saved
     at once, whoever made it (the host, the corner resizer, the editor itself). */
@@ -24,3 +26,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WidthPreference)
 };
+} // namespace Dovrel

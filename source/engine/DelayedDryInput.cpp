@@ -1,5 +1,7 @@
 #include "engine/DelayedDryInput.h"
 
+namespace Dovrel
+{
 void DelayedDryInput::prepare (int numChannels, int maxBlockSize, float hostSampleRate)
 {
     lines.resize ((size_t) std::max (0, numChannels));
@@ -37,3 +39,4 @@ void DelayedDryInput::substitute (juce::AudioBuffer<float>& buffer, int start, i
             samples[n] = line.read (first + n);
     }
 }
+} // namespace Dovrel

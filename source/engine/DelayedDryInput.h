@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace Dovrel
+{
 /** The unprocessed input of the last second or so, per channel, so that the global
     bypass can output it aligned with the processed signal. */
 class DelayedDryInput
@@ -30,3 +32,4 @@ public:
 private:
     std::vector<OV::CircularBuffer<float>> lines;
 };
+} // namespace Dovrel

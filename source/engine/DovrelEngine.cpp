@@ -4,41 +4,43 @@
 
 #include <cstring>
 
+namespace Dovrel
+{
 namespace
 {
-constexpr std::array<int, 3> factors{1, 2, 8};
+    constexpr std::array<int, 3> factors{1, 2, 8};
 
-int chainIndexFor (int oversampleMode) noexcept
-{
-    return oversampleMode == 1 || oversampleMode == 2 ? oversampleMode : 0;
-}
+    int chainIndexFor (int oversampleMode) noexcept
+    {
+        return oversampleMode == 1 || oversampleMode == 2 ? oversampleMode : 0;
+    }
 
-// By the bits, so that no floating-point mode or compiler option can hide a NaN.
-bool isFinite (float x) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return (bits & 0x7f800000u) != 0x7f800000u;
-}
-
-// Branch-free, so that the compiler runs both loops as SIMD.
-void replaceNonFinite (float* samples, int numSamples) noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-        samples[n] = isFinite (samples[n]) ? samples[n] : 0.0f;
-}
-
-bool allFinite (const float* samples, int numSamples) noexcept
-{
-    std::uint32_t nonFinite = 0;
-    for (int n = 0; n < numSamples; ++n)
+    // By the bits, so that no floating-point mode or compiler option can hide a NaN.
+    bool isFinite (float x) noexcept
     {
         std::uint32_t bits;
-        std::memcpy (&bits, samples + n, sizeof bits);
-        nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+        std::memcpy (&bits, &x, sizeof bits);
+        return (bits & 0x7f800000u) != 0x7f800000u;
     }
-    return nonFinite == 0;
-}
+
+    // Branch-free, so that the compiler runs both loops as SIMD.
+    void replaceNonFinite (float* samples, int numSamples) noexcept
+    {
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = isFinite (samples[n]) ? samples[n] : 0.0f;
+    }
+
+    bool allFinite (const float* samples, int numSamples) noexcept
+    {
+        std::uint32_t nonFinite = 0;
+        for (int n = 0; n < numSamples; ++n)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + n, sizeof bits);
+            nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+        }
+        return nonFinite == 0;
+    }
 } // namespace
 
 DovrelEngine::DovrelEngine() = default;
@@ -161,7 +163,8 @@ void DovrelEngine::updateGlideTargets() noexcept
     noiseMix.setTarget (p.mix);
 
     for (size_t b = 0; b < 3; ++b)
-        bandGains[b].setTarget (Dovrel::gainForDecibels (Dovrel::realValue (Dovrel::bandParameters.gain[b], p.gain[b])));
+        bandGains[b].setTarget (
+            Dovrel::gainForDecibels (Dovrel::realValue (Dovrel::bandParameters.gain[b], p.gain[b])));
 
     preGain.setTarget (DistortionStage::userGainFor (p.preGain));
     postGain.setTarget (DistortionStage::userGainFor (p.postGain));
@@ -235,3 +238,4 @@ void DovrelEngine::resetAfterFault (juce::AudioBuffer<float>& buffer, int start,
 
     clearSignalState();
 }
+} // namespace Dovrel

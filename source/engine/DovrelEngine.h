@@ -13,6 +13,8 @@
 #include <array>
 #include <memory>
 
+namespace Dovrel
+{
 /** The whole audio path of the plug-in: signal-following noise, oversampling, the
     processing chain, the gain glides and the latency-aligned global bypass.
 
@@ -121,3 +123,4 @@ private:
     int meterChannel = 0;
     int latency2x = 0, latency8x = 0, crossoverLatency = 0;
 };
+} // namespace Dovrel

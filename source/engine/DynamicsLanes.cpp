@@ -1,5 +1,7 @@
 #include "engine/DynamicsLanes.h"
 
+namespace Dovrel
+{
 DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
                                              const std::array<DynamicsProcessor*, 3>& processors, int firstChannel,
                                              BandFrame* frames, int numSamples, const float* mix,
@@ -55,3 +57,4 @@ DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
     }
     return peaks;
 }
+} // namespace Dovrel

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace Dovrel
+{
 /** Runs the three bands' dynamics processors for a channel pair side by side, the
     six band-channel combinations as SIMD lanes, over frames from the band split.
 
@@ -29,6 +31,8 @@ public:
         band at mix >= 1. gainScale[b] multiplies band b's processed signal per
         sample (the gliding band gain, 1 at rest). The right lanes read and write
         the processors' detectors of firstChannel + 1 when that channel exists. */
-    static Peaks process (const LaneKernels& kernels, const std::array<DynamicsProcessor*, 3>& processors, int firstChannel, BandFrame* frames,
-                          int numSamples, const float* mix, const std::array<const float*, 3>& gainScale) noexcept;
+    static Peaks process (const LaneKernels& kernels, const std::array<DynamicsProcessor*, 3>& processors,
+                          int firstChannel, BandFrame* frames, int numSamples, const float* mix,
+                          const std::array<const float*, 3>& gainScale) noexcept;
 };
+} // namespace Dovrel

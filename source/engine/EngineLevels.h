@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace Dovrel
+{
 /** The levels the audio thread publishes for the editor's meters and curve
     display: single atomics, written per sample, read by the editor's timer. */
 struct EngineLevels
@@ -26,3 +28,4 @@ struct EngineLevels
             peak.store (level, std::memory_order_relaxed);
     }
 };
+} // namespace Dovrel

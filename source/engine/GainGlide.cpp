@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace Dovrel
+{
 void GainGlide::prepare (double sampleRate, int maxSamples)
 {
     ramp.assign ((size_t) std::max (1, maxSamples), value.getTargetValue());
@@ -42,3 +44,4 @@ const float* GainGlide::fillRelative (int numSamples) noexcept
 
     return ramp.data();
 }
+} // namespace Dovrel

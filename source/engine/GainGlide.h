@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace Dovrel
+{
 /** A gain that glides to a new value instead of stepping at a block boundary.
 
     Each block, setTarget() and then fill() give one value per sample; the ramp is
@@ -39,3 +41,4 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> value{1.0f};
     std::vector<float> ramp;
 };
+} // namespace Dovrel

@@ -6,72 +6,74 @@
 #include <array>
 #include <cstring>
 
+namespace Dovrel
+{
 namespace
 {
-// Four floats exist on every target (SSE2, NEON): four consecutive outputs of a channel.
-using Lanes = xsimd::make_sized_batch_t<float, 4>;
-constexpr int width = (int) Lanes::size;
-// Batches summed side by side: none waits for another's additions, and each tap is
-// broadcast once for all of them (8 measured faster than 4; 11 registers of 16).
-constexpr int batches = 8;
+    // Four floats exist on every target (SSE2, NEON): four consecutive outputs of a channel.
+    using Lanes = xsimd::make_sized_batch_t<float, 4>;
+    constexpr int width = (int) Lanes::size;
+    // Batches summed side by side: none waits for another's additions, and each tap is
+    // broadcast once for all of them (8 measured faster than 4; 11 registers of 16).
+    constexpr int batches = 8;
 
-/** y[i] = sum over p of (h[i + p] + h[i + span - p]) * taps[p], p = 0 .. half, for
-    i in [0, count): the non-trivial phase of a half-band filter whose history
-    starts at h. Every output adds its taps in the order of p, from 0, as JUCE does,
-    whether it is a SIMD lane or the scalar tail, so the sums round as JUCE's. The
-    result goes to finish (i, value), for a batch of four outputs and for single ones. */
-template <typename Finish>
-void foldedHalfBand (const float* h, const float* taps, int half, int count, Finish&& finish) noexcept
-{
-    const auto span = 2 * half + 1;
-    int i = 0;
-
-    for (; i + batches * width <= count; i += batches * width)
+    /** y[i] = sum over p of (h[i + p] + h[i + span - p]) * taps[p], p = 0 .. half, for
+        i in [0, count): the non-trivial phase of a half-band filter whose history
+        starts at h. Every output adds its taps in the order of p, from 0, as JUCE does,
+        whether it is a SIMD lane or the scalar tail, so the sums round as JUCE's. The
+        result goes to finish (i, value), for a batch of four outputs and for single ones. */
+    template <typename Finish>
+    void foldedHalfBand (const float* h, const float* taps, int half, int count, Finish&& finish) noexcept
     {
-        std::array<Lanes, batches> a;
-        a.fill (Lanes (0.0f));
+        const auto span = 2 * half + 1;
+        int i = 0;
 
-        for (int p = 0; p <= half; ++p)
+        for (; i + batches * width <= count; i += batches * width)
         {
-            const Lanes tap (taps[p]);
-            const auto* older = h + i + p;
-            const auto* newer = h + i + span - p;
+            std::array<Lanes, batches> a;
+            a.fill (Lanes (0.0f));
+
+            for (int p = 0; p <= half; ++p)
+            {
+                const Lanes tap (taps[p]);
+                const auto* older = h + i + p;
+                const auto* newer = h + i + span - p;
+                for (int j = 0; j < batches; ++j)
+                    a[(size_t) j] +=
+                        (Lanes::load_unaligned (older + j * width) + Lanes::load_unaligned (newer + j * width)) * tap;
+            }
+
             for (int j = 0; j < batches; ++j)
-                a[(size_t) j] +=
-                    (Lanes::load_unaligned (older + j * width) + Lanes::load_unaligned (newer + j * width)) * tap;
+                finish (i + j * width, a[(size_t) j]);
         }
 
-        for (int j = 0; j < batches; ++j)
-            finish (i + j * width, a[(size_t) j]);
+        for (; i + width <= count; i += width)
+        {
+            Lanes a (0.0f);
+
+            for (int p = 0; p <= half; ++p)
+                a += (Lanes::load_unaligned (h + i + p) + Lanes::load_unaligned (h + i + span - p)) * Lanes (taps[p]);
+
+            finish (i, a);
+        }
+
+        for (; i < count; ++i)
+        {
+            auto a = 0.0f;
+
+            for (int p = 0; p <= half; ++p)
+                a += (h[i + p] + h[i + span - p]) * taps[p];
+
+            finish (i, a);
+        }
     }
 
-    for (; i + width <= count; i += width)
+    /** Keeps the last `length` samples of a history buffer that holds `length` older
+        ones followed by the `appended` of this block. */
+    void keepHistory (float* history, int length, int appended) noexcept
     {
-        Lanes a (0.0f);
-
-        for (int p = 0; p <= half; ++p)
-            a += (Lanes::load_unaligned (h + i + p) + Lanes::load_unaligned (h + i + span - p)) * Lanes (taps[p]);
-
-        finish (i, a);
+        std::memmove (history, history + appended, (size_t) length * sizeof (float));
     }
-
-    for (; i < count; ++i)
-    {
-        auto a = 0.0f;
-
-        for (int p = 0; p <= half; ++p)
-            a += (h[i + p] + h[i + span - p]) * taps[p];
-
-        finish (i, a);
-    }
-}
-
-/** Keeps the last `length` samples of a history buffer that holds `length` older
-    ones followed by the `appended` of this block. */
-void keepHistory (float* history, int length, int appended) noexcept
-{
-    std::memmove (history, history + appended, (size_t) length * sizeof (float));
-}
 } // namespace
 
 //==============================================================================
@@ -262,3 +264,4 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outp
                               count << s);
     }
 }
+} // namespace Dovrel

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+namespace Dovrel
+{
 /** 2x, 4x or 8x oversampling through cascaded linear-phase half-band FIR stages: the
     same filters, the same output and the same latency as juce::dsp::Oversampling<float>
     with filterHalfBandFIREquiripple stages of the settings below, at a fraction of
@@ -93,3 +95,4 @@ private:
     int numChannels = 0, numStages = 1, maxHostBlock = 0;
     float latency = 0.0f;
 };
+} // namespace Dovrel

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace Dovrel
+{
 /** Every parameter's value in its own range, as the host has them at the start of
     a block. The engine reads nothing else: the plug-in fills one from its parameter
     tree, the tools and tests fill it directly. Indexes of the band arrays are low,
@@ -48,3 +50,4 @@ public:
 
     bool allBandsBypassed() const noexcept { return bypass[0] && bypass[1] && bypass[2]; }
 };
+} // namespace Dovrel

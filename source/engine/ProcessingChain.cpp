@@ -4,36 +4,38 @@
 
 #include "ParamTypes/LogNormRange.h"
 
+namespace Dovrel
+{
 namespace
 {
-// The crossover parameters' own range: 20 Hz ... 20 kHz, logarithmic.
-const juce::NormalisableRange<float> cutoffRange = OV::LogNormRange (20.0f, 20000.0f);
+    // The crossover parameters' own range: 20 Hz ... 20 kHz, logarithmic.
+    const juce::NormalisableRange<float> cutoffRange = OV::LogNormRange (20.0f, 20000.0f);
 
-// How far a stage's input swings below and above zero, for the curve display.
-void publishSwing (float x, OV::EnvelopeDetector& negative, OV::EnvelopeDetector& positive,
-                   std::atomic<float>& negativeLevel, std::atomic<float>& positiveLevel) noexcept
-{
-    negativeLevel.store (-negative.processSample (juce::jlimit (-1.0f, 0.0f, x)), std::memory_order_relaxed);
-    positiveLevel.store (positive.processSample (juce::jlimit (0.0f, 1.0f, x)), std::memory_order_relaxed);
-}
-
-// The same for a run of samples: the editor reads only the latest swing, so it is
-// published once, after the run.
-void publishSwing (const float* samples, int numSamples, OV::EnvelopeDetector& negative,
-                   OV::EnvelopeDetector& positive, std::atomic<float>& negativeLevel,
-                   std::atomic<float>& positiveLevel) noexcept
-{
-    if (numSamples <= 0)
-        return;
-
-    for (int n = 0; n < numSamples; ++n)
+    // How far a stage's input swings below and above zero, for the curve display.
+    void publishSwing (float x, OV::EnvelopeDetector& negative, OV::EnvelopeDetector& positive,
+                       std::atomic<float>& negativeLevel, std::atomic<float>& positiveLevel) noexcept
     {
-        negative.advance (juce::jlimit (-1.0f, 0.0f, samples[n]));
-        positive.advance (juce::jlimit (0.0f, 1.0f, samples[n]));
+        negativeLevel.store (-negative.processSample (juce::jlimit (-1.0f, 0.0f, x)), std::memory_order_relaxed);
+        positiveLevel.store (positive.processSample (juce::jlimit (0.0f, 1.0f, x)), std::memory_order_relaxed);
     }
-    negativeLevel.store (-negative.currentLevel(), std::memory_order_relaxed);
-    positiveLevel.store (positive.currentLevel(), std::memory_order_relaxed);
-}
+
+    // The same for a run of samples: the editor reads only the latest swing, so it is
+    // published once, after the run.
+    void publishSwing (const float* samples, int numSamples, OV::EnvelopeDetector& negative,
+                       OV::EnvelopeDetector& positive, std::atomic<float>& negativeLevel,
+                       std::atomic<float>& positiveLevel) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            negative.advance (juce::jlimit (-1.0f, 0.0f, samples[n]));
+            positive.advance (juce::jlimit (0.0f, 1.0f, samples[n]));
+        }
+        negativeLevel.store (-negative.currentLevel(), std::memory_order_relaxed);
+        positiveLevel.store (positive.currentLevel(), std::memory_order_relaxed);
+    }
 } // namespace
 
 ProcessingChain::ProcessingChain (EngineLevels& levelsToPublish)
@@ -227,8 +229,8 @@ void ProcessingChain::processPairBands (int firstChannel, float* left, float* ri
                         frames.data());
 
     const auto peaks = DynamicsLanes::process (
-        kernels, {&lowDynamics, &midDynamics, &highDynamics}, firstChannel, frames.data(), numSamples, ramps.mix + start,
-        {ramps.bandGain[0] + start, ramps.bandGain[1] + start, ramps.bandGain[2] + start});
+        kernels, {&lowDynamics, &midDynamics, &highDynamics}, firstChannel, frames.data(), numSamples,
+        ramps.mix + start, {ramps.bandGain[0] + start, ramps.bandGain[1] + start, ramps.bandGain[2] + start});
 
     EngineLevels::Band* bandLevels[] = {&levels.low, &levels.mid, &levels.high};
     for (size_t b = 0; b < 3; ++b)
@@ -304,3 +306,4 @@ float ProcessingChain::processSample (float sample, int channel, int n, const Ra
 
     return x * ramps.outputGain[n];
 }
+} // namespace Dovrel

@@ -17,6 +17,8 @@
 #include <array>
 #include <vector>
 
+namespace Dovrel
+{
 /** The chain at one processing rate: input gain, pre distortion, the band split
     with the three dynamics processors, post distortion, output gain.
 
@@ -112,3 +114,4 @@ private:
     // The dynamics processors point at this chain's own settings and levels.
     JUCE_DECLARE_NON_COPYABLE (ProcessingChain)
 };
+} // namespace Dovrel

@@ -2,6 +2,8 @@
 #include "dsp/GainMath.h"
 #include "parameters/ParameterTable.h"
 
+namespace Dovrel
+{
 void SignalFollowingNoise::prepare (float hostSampleRate, int numChannels)
 {
     followers.assign ((size_t) std::max (0, numChannels), {});
@@ -74,3 +76,4 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
         }
     }
 }
+} // namespace Dovrel

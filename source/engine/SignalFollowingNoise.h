@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace Dovrel
+{
 /** Noise added at the host rate whose level follows each channel's RMS envelope,
     at noiseLevelDb below it; it stops for the rest of a block once any envelope
     reaches the follower's floor. */
@@ -33,3 +35,4 @@ private:
     float noiseLevelDb = -65.0f;
     bool noiseActive = false;
 };
+} // namespace Dovrel

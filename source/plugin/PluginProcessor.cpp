@@ -4,69 +4,71 @@
 
 #include "parameters/ParameterTable.h"
 
+namespace Dovrel
+{
 namespace
 {
-bool switchOn (const std::atomic<float>* value) noexcept
-{
-    return value->load() != 0.0f;
-}
-
-/** The text options of the linear kinds. */
-OV::ParamTypes::GenericRange::Options textOptionsFor (Dovrel::ParameterKind kind)
-{
-    OV::ParamTypes::GenericRange::Options options;
-    options.decimalPlaces = 1;
-
-    if (kind == Dovrel::ParameterKind::level || kind == Dovrel::ParameterKind::signedLevel)
+    bool switchOn (const std::atomic<float>* value) noexcept
     {
-        options.appendSuffix = true;
-        options.suffix = " dB";
-        options.showPlusSign = kind == Dovrel::ParameterKind::signedLevel;
+        return value->load() != 0.0f;
     }
-    else if (kind == Dovrel::ParameterKind::noiseLevel)
+
+    /** The text options of the linear kinds. */
+    OV::ParamTypes::GenericRange::Options textOptionsFor (Dovrel::ParameterKind kind)
     {
-        options.decimalPlaces = 0;
-        options.appendSuffix = true;
-        options.suffix = " dB";
-        options.zeroText = "-inf";
+        OV::ParamTypes::GenericRange::Options options;
+        options.decimalPlaces = 1;
+
+        if (kind == Dovrel::ParameterKind::level || kind == Dovrel::ParameterKind::signedLevel)
+        {
+            options.appendSuffix = true;
+            options.suffix = " dB";
+            options.showPlusSign = kind == Dovrel::ParameterKind::signedLevel;
+        }
+        else if (kind == Dovrel::ParameterKind::noiseLevel)
+        {
+            options.decimalPlaces = 0;
+            options.appendSuffix = true;
+            options.suffix = " dB";
+            options.zeroText = "-inf";
+        }
+        return options;
     }
-    return options;
-}
 
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (const Dovrel::ParameterDescription& p)
-{
-    using namespace OV::ParamTypes;
-    using Kind = Dovrel::ParameterKind;
-
-    const juce::ParameterID id (p.id);
-    // Fine enough that any value a host sends survives, coarse enough to store exactly.
-    const juce::NormalisableRange<float> range (p.start, p.end, 0.0000001f, 1.0f);
-
-    switch (p.kind)
+    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const Dovrel::ParameterDescription& p)
     {
-    case Kind::level:
-    case Kind::signedLevel:
-    case Kind::plainNumber:
-    case Kind::noiseLevel:
-        return std::make_unique<LinearRange> (id, p.name, range, p.defaultValue, textOptionsFor (p.kind),
-                                              p.displayMin, p.displayMax);
-    case Kind::percent:
-        return std::make_unique<Percentage> (id, p.name, range, p.defaultValue);
-    case Kind::frequency:
-        return std::make_unique<FullFrequencyRange> (id, p.name, range, p.defaultValue);
-    case Kind::toggle:
-        return std::make_unique<OV::MetaParameter<juce::AudioParameterBool>> (id, p.name, p.defaultValue != 0.0f);
-    case Kind::option:
-        return std::make_unique<OptionInt> (
-            id, p.name,
-            std::vector<juce::String> (Dovrel::oversampleModeOptions.begin(), Dovrel::oversampleModeOptions.end()),
-            (int) p.defaultValue);
-    case Kind::integer:
-        return std::make_unique<OV::MetaParameter<juce::AudioParameterInt>> (id, p.name, (int) p.start, (int) p.end,
-                                                                            (int) p.defaultValue);
+        using namespace OV::ParamTypes;
+        using Kind = Dovrel::ParameterKind;
+
+        const juce::ParameterID id (p.id);
+        // Fine enough that any value a host sends survives, coarse enough to store exactly.
+        const juce::NormalisableRange<float> range (p.start, p.end, 0.0000001f, 1.0f);
+
+        switch (p.kind)
+        {
+        case Kind::level:
+        case Kind::signedLevel:
+        case Kind::plainNumber:
+        case Kind::noiseLevel:
+            return std::make_unique<LinearRange> (id, p.name, range, p.defaultValue, textOptionsFor (p.kind),
+                                                  p.displayMin, p.displayMax);
+        case Kind::percent:
+            return std::make_unique<Percentage> (id, p.name, range, p.defaultValue);
+        case Kind::frequency:
+            return std::make_unique<FullFrequencyRange> (id, p.name, range, p.defaultValue);
+        case Kind::toggle:
+            return std::make_unique<OV::MetaParameter<juce::AudioParameterBool>> (id, p.name, p.defaultValue != 0.0f);
+        case Kind::option:
+            return std::make_unique<OptionInt> (
+                id, p.name,
+                std::vector<juce::String> (Dovrel::oversampleModeOptions.begin(), Dovrel::oversampleModeOptions.end()),
+                (int) p.defaultValue);
+        case Kind::integer:
+            return std::make_unique<OV::MetaParameter<juce::AudioParameterInt>> (id, p.name, (int) p.start, (int) p.end,
+                                                                                 (int) p.defaultValue);
+        }
+        return {};
     }
-    return {};
-}
 } // namespace
 
 DovrelAudioProcessor::DovrelAudioProcessor()
@@ -176,8 +178,8 @@ ParameterSnapshot DovrelAudioProcessor::readParameters() const noexcept
     return s;
 }
 
-DovrelAudioProcessor::ParameterValues DovrelAudioProcessor::findParameterValues (
-    juce::AudioProcessorValueTreeState& state)
+DovrelAudioProcessor::ParameterValues
+DovrelAudioProcessor::findParameterValues (juce::AudioProcessorValueTreeState& state)
 {
     ParameterValues values{};
     for (const auto& p : Dovrel::parameterTable)
@@ -343,8 +345,9 @@ void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, fl
     if (index != Dovrel::ParameterIndex::count && Dovrel::describe (index).affectsLatency)
         updateLatency();
 }
+} // namespace Dovrel
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new DovrelAudioProcessor();
+    return new Dovrel::DovrelAudioProcessor();
 }

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <vector>
 
+namespace Dovrel
+{
 /** The plug-in: a three-band upward/downward dynamics processor between two
     morphing waveshaping stages, with optional oversampling. */
 class DovrelAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
@@ -128,3 +130,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovrelAudioProcessor)
 };
+} // namespace Dovrel

@@ -10,7 +10,8 @@ TEST (Lv2Host, FindsLoadsAndRunsThePlugInByItsUri)
 {
     juce::LV2PluginFormat format;
     const auto bundleFolder = juce::File (DOVREL_LV2_BUNDLE).getParentDirectory();
-    const auto found = format.searchPathsForPlugins (juce::FileSearchPath (bundleFolder.getFullPathName()), true, false);
+    const auto found =
+        format.searchPathsForPlugins (juce::FileSearchPath (bundleFolder.getFullPathName()), true, false);
     ASSERT_TRUE (found.contains (lv2Uri)) << found.joinIntoString (", ");
 
     juce::OwnedArray<juce::PluginDescription> types;
@@ -28,7 +29,7 @@ TEST (Lv2Host, FindsLoadsAndRunsThePlugInByItsUri)
     for (auto* p : plugin->getParameters())
         names.add (p->getName (100));
     EXPECT_EQ (names.size(), 40) << names.joinIntoString (", ");
-    for (const auto* name : { "Threshold Bottom Low", "Crossover High", "Oversample Mode", "Bypass All" })
+    for (const auto* name : {"Threshold Bottom Low", "Crossover High", "Oversample Mode", "Bypass All"})
         EXPECT_TRUE (names.contains (name)) << name;
 
     plugin->prepareToPlay (48000.0, 256);

@@ -3,16 +3,45 @@
 namespace
 {
 const char* const parameterNames[] = {
-    "Threshold Bottom Low", "Threshold Top Low", "Threshold Bottom Mid", "Threshold Top Mid",
-    "Threshold Bottom High", "Threshold Top High", "Expansion Low", "Expansion Mid",
-    "Expansion High", "Solo Low", "Solo Mid", "Solo High",
-    "Bypass Low", "Bypass Mid", "Bypass High", "Pre Distortion Amount",
-    "Post Distortion Amount", "Pre Distortion Drive", "Post Distortion Drive", "Pre Distortion Type",
-    "Post Distortion Type", "Pre Distortion Gain", "Post Distortion Gain", "In",
-    "Speed", "Depth", "Out", "Mix",
-    "Gain Low", "Gain Mid", "Gain High", "Crossover Low",
-    "Crossover High", "Oversample Mode", "Num Bands", "Softer Multiband Slope",
-    "Linear Phase", "Noise", "Bypass All",
+    "Threshold Bottom Low",
+    "Threshold Top Low",
+    "Threshold Bottom Mid",
+    "Threshold Top Mid",
+    "Threshold Bottom High",
+    "Threshold Top High",
+    "Expansion Low",
+    "Expansion Mid",
+    "Expansion High",
+    "Solo Low",
+    "Solo Mid",
+    "Solo High",
+    "Bypass Low",
+    "Bypass Mid",
+    "Bypass High",
+    "Pre Distortion Amount",
+    "Post Distortion Amount",
+    "Pre Distortion Drive",
+    "Post Distortion Drive",
+    "Pre Distortion Type",
+    "Post Distortion Type",
+    "Pre Distortion Gain",
+    "Post Distortion Gain",
+    "In",
+    "Speed",
+    "Depth",
+    "Out",
+    "Mix",
+    "Gain Low",
+    "Gain Mid",
+    "Gain High",
+    "Crossover Low",
+    "Crossover High",
+    "Oversample Mode",
+    "Num Bands",
+    "Softer Multiband Slope",
+    "Linear Phase",
+    "Noise",
+    "Bypass All",
 };
 
 bool setLayout (juce::AudioPluginInstance& plugin, const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
@@ -68,9 +97,14 @@ TEST (Vst3Host, ShowsTheDefaultsAsText)
     auto plugin = HostedPlugin::loadVst3();
     ASSERT_NE (plugin, nullptr);
     const std::pair<const char*, const char*> texts[] = {
-        { "Threshold Top Low", "-33.8 dB" }, { "In", "+0.0 dB" },           { "Noise", "-inf" },
-        { "Speed", "100%" },                 { "Crossover Low", "88 Hz" },  { "Crossover High", "2.5 kHz" },
-        { "Oversample Mode", "1x" },         { "Pre Distortion Type", "0.0" },
+        {"Threshold Top Low", "-33.8 dB"},
+        {"In", "+0.0 dB"},
+        {"Noise", "-inf"},
+        {"Speed", "100%"},
+        {"Crossover Low", "88 Hz"},
+        {"Crossover High", "2.5 kHz"},
+        {"Oversample Mode", "1x"},
+        {"Pre Distortion Type", "0.0"},
     };
 
     for (const auto& [name, text] : texts)
@@ -132,8 +166,8 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresInAFreshOne)
     auto first = HostedPlugin::loadVst3();
     ASSERT_NE (first, nullptr);
     const std::pair<const char*, float> changes[] = {
-        { "Threshold Top Low", 0.25f }, { "Mix", 0.4f },        { "Oversample Mode", 1.0f },
-        { "Num Bands", 0.5f },          { "Solo Mid", 1.0f },   { "Crossover High", 0.8f },
+        {"Threshold Top Low", 0.25f}, {"Mix", 0.4f},      {"Oversample Mode", 1.0f},
+        {"Num Bands", 0.5f},          {"Solo Mid", 1.0f}, {"Crossover High", 0.8f},
     };
     for (const auto& [name, value] : changes)
         HostedPlugin::find (*first, name)->setValueNotifyingHost (value);

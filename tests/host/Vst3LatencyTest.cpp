@@ -44,7 +44,7 @@ TEST (Vst3Host, SeesTheLatencyFollowTheParameters)
     setAndProcess (*plugin, "Num Bands", 1.0f);
     EXPECT_EQ (plugin->getLatencySamples(), withTwoTimes);
 
-    for (const auto* band : { "Bypass Low", "Bypass Mid", "Bypass High" })
+    for (const auto* band : {"Bypass Low", "Bypass Mid", "Bypass High"})
         setAndProcess (*plugin, band, 1.0f);
     EXPECT_EQ (plugin->getLatencySamples(), withTwoTimes - crossover);
 

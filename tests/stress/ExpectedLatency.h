@@ -3,6 +3,8 @@
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
+using namespace Dovrel;
+
 /** The latency the plug-in must report for the parameter values it holds now: the
     oversampler's for modes 1 and 2, plus the crossovers' while linear phase is on
     with more than one band and not every band bypassed. */

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace Dovrel;
+
 /** A processor driven the way a host drives it: a bus layout, a preparation,
     parameters set through their host-facing objects, then blocks of audio. */
 struct EngineHarness

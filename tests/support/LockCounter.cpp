@@ -27,9 +27,15 @@ ScopedLockCounter::ScopedLockCounter() : startCount (locksOnThisThread), wasCoun
     countingOnThisThread = true;
 }
 
-ScopedLockCounter::~ScopedLockCounter() { countingOnThisThread = wasCounting; }
+ScopedLockCounter::~ScopedLockCounter()
+{
+    countingOnThisThread = wasCounting;
+}
 
-std::size_t ScopedLockCounter::count() const { return locksOnThisThread - startCount; }
+std::size_t ScopedLockCounter::count() const
+{
+    return locksOnThisThread - startCount;
+}
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {

@@ -8,7 +8,7 @@ inline juce::File picturesFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
 
-    while (! folder.getChildFile ("CMakeCache.txt").existsAsFile() && folder.getParentDirectory() != folder)
+    while (!folder.getChildFile ("CMakeCache.txt").existsAsFile() && folder.getParentDirectory() != folder)
         folder = folder.getParentDirectory();
 
     return folder.getChildFile ("pictures");

@@ -5,6 +5,8 @@
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
+using namespace Dovrel;
+
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;

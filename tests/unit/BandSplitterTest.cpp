@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 using Complex = std::complex<double>;
@@ -36,10 +38,10 @@ struct Bands
 {
     std::vector<float> low, mid, high;
 
-    std::vector<float> sum () const
+    std::vector<float> sum() const
     {
-        std::vector<float> s (low.size ());
-        for (size_t n = 0; n < s.size (); ++n)
+        std::vector<float> s (low.size());
+        for (size_t n = 0; n < s.size(); ++n)
             s[n] = low[n] + mid[n] + high[n];
         return s;
     }
@@ -82,7 +84,7 @@ Complex responseAt (const std::vector<float>& h, double frequency, double sample
     const auto step = std::polar (1.0, -2.0 * pi * frequency / sampleRate);
     Complex phasor (1.0, 0.0), sum (0.0, 0.0);
 
-    for (size_t n = 0; n < h.size (); ++n)
+    for (size_t n = 0; n < h.size(); ++n)
     {
         sum += (double) h[n] * phasor;
         phasor *= step;
@@ -158,19 +160,19 @@ class BandSplitterAllpassSum : public ::testing::TestWithParam<SumCase>
 
 TEST_P (BandSplitterAllpassSum, ThreeIirBandsSumToFlatMagnitude)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
 
     BandSplitter splitter;
     splitter.reset (p.sampleRate, p.sampleRate, 1);
     apply (splitter, {p.low, p.high, p.slope, 3, false});
 
-    const auto sum = split (splitter, impulse (1 << 14)).sum ();
+    const auto sum = split (splitter, impulse (1 << 14)).sum();
 
     for (double f = 20.0; f <= 20000.0; f *= std::pow (2.0, 1.0 / 24.0))
         ASSERT_NEAR (toDb (std::abs (responseAt (sum, f, p.sampleRate))), 0.0, 0.01) << f << " Hz";
 }
 
-std::vector<SumCase> sumCases ()
+std::vector<SumCase> sumCases()
 {
     std::vector<SumCase> cases;
     for (auto rate : {44100.0f, 48000.0f, 96000.0f})
@@ -181,7 +183,7 @@ std::vector<SumCase> sumCases ()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P (BandSplitter, BandSplitterAllpassSum, ::testing::ValuesIn (sumCases ()),
+INSTANTIATE_TEST_SUITE_P (BandSplitter, BandSplitterAllpassSum, ::testing::ValuesIn (sumCases()),
                           [] (const auto& testInfo)
                           {
                               const auto& p = testInfo.param;
@@ -205,7 +207,7 @@ class BandSplitterIirBands : public ::testing::TestWithParam<PrototypeCase>
 // or two either side of both crossovers.
 TEST_P (BandSplitterIirBands, MatchLinkwitzRileyPrototypes)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
     const Crossover crossover{200.0f, 6400.0f, p.slope, p.bands, false};
 
     BandSplitter splitter;
@@ -238,7 +240,7 @@ TEST_P (BandSplitterIirBands, MatchLinkwitzRileyPrototypes)
     }
 }
 
-std::vector<PrototypeCase> prototypeCases ()
+std::vector<PrototypeCase> prototypeCases()
 {
     std::vector<PrototypeCase> cases;
     for (auto rate : {44100.0f, 48000.0f, 96000.0f})
@@ -248,7 +250,7 @@ std::vector<PrototypeCase> prototypeCases ()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P (BandSplitter, BandSplitterIirBands, ::testing::ValuesIn (prototypeCases ()),
+INSTANTIATE_TEST_SUITE_P (BandSplitter, BandSplitterIirBands, ::testing::ValuesIn (prototypeCases()),
                           [] (const auto& testInfo)
                           {
                               const auto& p = testInfo.param;
@@ -277,7 +279,7 @@ class BandSplitterBandCount : public ::testing::TestWithParam<ModeCase>
 
 TEST_P (BandSplitterBandCount, TwoBandsIgnoreTheHighCrossover)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
     const auto input = noise (6000, 11);
 
     BandSplitter a, b;
@@ -288,7 +290,7 @@ TEST_P (BandSplitterBandCount, TwoBandsIgnoreTheHighCrossover)
 
     const auto outA = split (a, input), outB = split (b, input);
 
-    for (size_t n = 0; n < input.size (); ++n)
+    for (size_t n = 0; n < input.size(); ++n)
     {
         ASSERT_EQ (outA.low[n], outB.low[n]) << n;
         ASSERT_EQ (outA.mid[n], outB.mid[n]) << n;
@@ -298,7 +300,7 @@ TEST_P (BandSplitterBandCount, TwoBandsIgnoreTheHighCrossover)
 
 TEST_P (BandSplitterBandCount, OneBandPassesTheInputUntouched)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
     const auto input = noise (3000, 12);
 
     BandSplitter splitter;
@@ -309,7 +311,7 @@ TEST_P (BandSplitterBandCount, OneBandPassesTheInputUntouched)
     // linear-phase mode.
     const auto out = split (splitter, input, 1);
 
-    for (size_t n = 0; n < input.size (); ++n)
+    for (size_t n = 0; n < input.size(); ++n)
     {
         ASSERT_EQ (out.low[n], input[n]) << n;
         ASSERT_EQ (out.mid[n], 0.0f) << n;
@@ -320,7 +322,7 @@ TEST_P (BandSplitterBandCount, OneBandPassesTheInputUntouched)
 // Each channel must keep its own filter, convolver and delay-line state.
 TEST_P (BandSplitterBandCount, ChannelsDoNotShareState)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
     const Crossover crossover{300.0f, 3000.0f, p.slope, 3, p.linear};
     const auto left = noise (3000, 16), right = noise (3000, 17);
 
@@ -332,7 +334,7 @@ TEST_P (BandSplitterBandCount, ChannelsDoNotShareState)
 
     const auto alone = split (mono, right);
 
-    for (size_t n = 0; n < left.size (); ++n)
+    for (size_t n = 0; n < left.size(); ++n)
     {
         float ignored[3], b[3];
         stereo.splitSample (0, left[n], ignored);
@@ -350,7 +352,7 @@ TEST_P (BandSplitterBandCount, ChannelsDoNotShareState)
 // pole just outside the unit circle grow far past the bound.
 TEST_P (BandSplitterBandCount, StaysStableAtTheEdgesOfTheCutoffRange)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
 
     for (auto rate : {44100.0f, 352800.0f, 384000.0f})
     {
@@ -366,7 +368,7 @@ TEST_P (BandSplitterBandCount, StaysStableAtTheEdgesOfTheCutoffRange)
 
             const auto out = split (splitter, input);
 
-            for (size_t n = 0; n < input.size (); ++n)
+            for (size_t n = 0; n < input.size(); ++n)
                 for (auto v : {out.low[n], out.mid[n], out.high[n]})
                     ASSERT_LT (std::abs (v), 10.0f)
                         << rate << " Hz: " << cutoffs[0] << " / " << cutoffs[1] << " Hz, sample " << n;
@@ -389,7 +391,7 @@ class BandSplitterLinearPhaseSum : public ::testing::TestWithParam<LinearSumCase
 
 TEST_P (BandSplitterLinearPhaseSum, BandsSumToTheInputDelayedByOneAndAHalfFirLengths)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
 
     BandSplitter splitter;
     splitter.reset (p.sampleRate, p.sampleRate, 2);
@@ -401,15 +403,15 @@ TEST_P (BandSplitterLinearPhaseSum, BandsSumToTheInputDelayedByOneAndAHalfFirLen
     std::vector<float> sum;
 
     // Cutoffs move every block, so FIR reloads happen while signal is running.
-    for (size_t start = 0; start < input.size (); start += blockLength)
+    for (size_t start = 0; start < input.size(); start += blockLength)
     {
-        const auto position = (float) start / (float) input.size ();
+        const auto position = (float) start / (float) input.size();
         apply (splitter, {100.0f + 900.0f * position, 8000.0f - 4000.0f * position, slope24, p.bands, true});
 
-        const std::vector<float> block (input.begin () + (long) start, input.begin () + (long) start + blockLength);
+        const std::vector<float> block (input.begin() + (long) start, input.begin() + (long) start + blockLength);
         const auto bands = split (splitter, block, 1);
 
-        for (size_t n = 0; n < block.size (); ++n)
+        for (size_t n = 0; n < block.size(); ++n)
         {
             if (p.bands == 2)
             {
@@ -420,7 +422,7 @@ TEST_P (BandSplitterLinearPhaseSum, BandsSumToTheInputDelayedByOneAndAHalfFirLen
         }
     }
 
-    for (size_t n = 0; n < sum.size (); ++n)
+    for (size_t n = 0; n < sum.size(); ++n)
     {
         const auto expected = n >= (size_t) delay ? input[n - (size_t) delay] : 0.0f;
         ASSERT_NEAR (sum[n], expected, 1.0e-5f) << n;
@@ -448,7 +450,7 @@ class BandSplitterLinearPhaseFilters : public ::testing::TestWithParam<LinearFil
 
 TEST_P (BandSplitterLinearPhaseFilters, AreSymmetricWithTheIirMagnitude)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
     const Crossover crossover{1000.0f, 5000.0f, p.slope, 3, true};
 
     BandSplitter splitter;
@@ -537,7 +539,7 @@ class BandSplitterRecomputation : public ::testing::TestWithParam<UpdateCase>
 
 TEST_P (BandSplitterRecomputation, RecomputesOnlyWhatChanged)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
 
     BandSplitter splitter;
     splitter.reset (48000.0f, 48000.0f, 2);
@@ -594,7 +596,7 @@ class BandSplitterCutoffChange : public ::testing::TestWithParam<ChangeCase>
 // cutoff feeds has to have been updated.
 TEST_P (BandSplitterCutoffChange, MatchesASplitterSetThereFromTheStart)
 {
-    const auto& p = GetParam ();
+    const auto& p = GetParam();
 
     BandSplitter moved, fresh;
     moved.reset (44100.0f, 44100.0f, 1);
@@ -610,7 +612,7 @@ TEST_P (BandSplitterCutoffChange, MatchesASplitterSetThereFromTheStart)
 
     const auto a = split (moved, impulse (4 * block)), b = split (fresh, impulse (4 * block));
 
-    for (size_t n = 0; n < a.low.size (); ++n)
+    for (size_t n = 0; n < a.low.size(); ++n)
     {
         ASSERT_EQ (a.low[n], b.low[n]) << n;
         ASSERT_EQ (a.mid[n], b.mid[n]) << n;
@@ -661,7 +663,7 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
                         }
                 }
 
-    EXPECT_EQ (allocations.count (), 0u);
+    EXPECT_EQ (allocations.count(), 0u);
     EXPECT_GT (splitter.firComputations, 0);
     EXPECT_TRUE (std::isfinite (sink));
 }

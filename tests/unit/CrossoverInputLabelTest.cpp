@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 juce::Label& labelOf (CrossoverInputLabel& field)

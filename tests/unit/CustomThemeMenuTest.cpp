@@ -12,9 +12,9 @@ using ColourEditor = OV::CustomThemeMenu::ColourEditor;
     replace its text and commit. */
 void typeInto (ColourEditor& editor, const juce::String& text)
 {
-    auto& label = editor.getLabel ();
-    label.showEditor ();
-    auto* textEditor = label.getCurrentTextEditor ();
+    auto& label = editor.getLabel();
+    label.showEditor();
+    auto* textEditor = label.getCurrentTextEditor();
     ASSERT_NE (textEditor, nullptr);
     textEditor->setText (text, false);
     label.hideEditor (false);
@@ -25,7 +25,7 @@ void typeInto (ColourEditor& editor, const juce::String& text)
 class CustomThemeMenuTest : public ::testing::Test
 {
 protected:
-    CustomThemeMenuTest ()
+    CustomThemeMenuTest()
     {
         menu.columnWidthDivisor = 10.0f;
         menu.columnHeightDivisor = 6.0f;
@@ -33,11 +33,11 @@ protected:
         menu.setSize (600, 361);
     }
 
-    void refreshCustomTheme ()
+    void refreshCustomTheme()
     {
         ++coloursChangedCalls;
-        auto* settings = preferences.getUserSettings ();
-        auto& custom = themes.back ();
+        auto* settings = preferences.getUserSettings();
+        auto& custom = themes.back();
         custom.background = juce::Colour::fromString (settings->getValue ("custom_theme_background", "ff000000"));
         custom.text = juce::Colour::fromString (settings->getValue ("custom_theme_text", "ffFFFFFF"));
         custom.dimmed = juce::Colour::fromString (settings->getValue ("custom_theme_dimmed", "ff474747"));
@@ -55,9 +55,9 @@ protected:
         return menu.accentEditor;
     }
 
-    juce::Image paintMenu ()
+    juce::Image paintMenu()
     {
-        juce::Image image (juce::Image::ARGB, menu.getWidth (), menu.getHeight (), true);
+        juce::Image image (juce::Image::ARGB, menu.getWidth(), menu.getHeight(), true);
         juce::Graphics g (image);
         menu.paintEntireComponent (g, true);
         return image;
@@ -65,7 +65,7 @@ protected:
 
     ScopedPreferencesHome home;
     OV::PreferencesManager preferences;
-    std::vector<OV::ThemeManager::Theme> themes = OV::ThemeManager::builtInThemes ();
+    std::vector<OV::ThemeManager::Theme> themes = OV::ThemeManager::builtInThemes();
     int coloursChangedCalls = 0;
     OV::CustomThemeMenu menu{40.0f, 65.0f, 1.0f, 1.0f, preferences, [this] { refreshCustomTheme(); }, true};
 };
@@ -73,10 +73,10 @@ protected:
 
 TEST_F (CustomThemeMenuTest, OpensWithTheDefaultTexts)
 {
-    EXPECT_EQ (menu.backgroundEditor.getLabel ().getText (), "#000000");
-    EXPECT_EQ (menu.textEditor.getLabel ().getText (), "#FFFFFF");
-    EXPECT_EQ (menu.dimmedEditor.getLabel ().getText (), "#474747");
-    EXPECT_EQ (menu.accentEditor.getLabel ().getText (), "#999999");
+    EXPECT_EQ (menu.backgroundEditor.getLabel().getText(), "#000000");
+    EXPECT_EQ (menu.textEditor.getLabel().getText(), "#FFFFFF");
+    EXPECT_EQ (menu.dimmedEditor.getLabel().getText(), "#474747");
+    EXPECT_EQ (menu.accentEditor.getLabel().getText(), "#999999");
 }
 
 TEST_F (CustomThemeMenuTest, AcceptedInputBecomesAnOpaqueColourSavedAndReported)
@@ -106,18 +106,18 @@ TEST_F (CustomThemeMenuTest, AcceptedInputBecomesAnOpaqueColourSavedAndReported)
 
         typeInto (editor, c.typed);
 
-        EXPECT_EQ (editor.getLabel ().getText (), c.shown);
-        EXPECT_EQ (editor.getLastValidText (), c.shown);
+        EXPECT_EQ (editor.getLabel().getText(), c.shown);
+        EXPECT_EQ (editor.getLastValidText(), c.shown);
         EXPECT_EQ (coloursChangedCalls, callsBefore + 1);
-        EXPECT_EQ (preferences.getUserSettings ()->getValue (c.key), juce::String::toHexString ((int) c.argb));
+        EXPECT_EQ (preferences.getUserSettings()->getValue (c.key), juce::String::toHexString ((int) c.argb));
     }
 
-    EXPECT_EQ (menu.textEditor.getLabel ().getText (), "#A1B2C3");
-    EXPECT_EQ (menu.editedColours.text.getARGB (), 0xffa1b2c3u);
-    EXPECT_EQ (themes.back ().accent.getARGB (), 0xff00ff00u);
-    EXPECT_EQ (themes.back ().background.getARGB (), 0xff0a0b0cu);
+    EXPECT_EQ (menu.textEditor.getLabel().getText(), "#A1B2C3");
+    EXPECT_EQ (menu.editedColours.text.getARGB(), 0xffa1b2c3u);
+    EXPECT_EQ (themes.back().accent.getARGB(), 0xff00ff00u);
+    EXPECT_EQ (themes.back().background.getARGB(), 0xff0a0b0cu);
     // Built-in themes are never touched by a custom edit.
-    EXPECT_EQ (themes.front ().accent, OV::ThemeManager::builtInThemes ().front ().accent);
+    EXPECT_EQ (themes.front().accent, OV::ThemeManager::builtInThemes().front().accent);
 }
 
 TEST_F (CustomThemeMenuTest, RejectedInputRestoresTheLastValidTextAndWritesNothing)
@@ -131,18 +131,18 @@ TEST_F (CustomThemeMenuTest, RejectedInputRestoresTheLastValidTextAndWritesNothi
         SCOPED_TRACE (typed);
         typeInto (menu.textEditor, typed);
 
-        EXPECT_EQ (menu.textEditor.getLabel ().getText (), "#1F1F1F");
-        EXPECT_EQ (menu.editedColours.text.getARGB (), 0xffffffffu);
+        EXPECT_EQ (menu.textEditor.getLabel().getText(), "#1F1F1F");
+        EXPECT_EQ (menu.editedColours.text.getARGB(), 0xffffffffu);
     }
 
     EXPECT_EQ (coloursChangedCalls, 0);
-    EXPECT_EQ (preferences.getUserSettings ()->getAllProperties ().size (), 0);
-    EXPECT_FALSE (home.getPreferencesFile ().exists ());
+    EXPECT_EQ (preferences.getUserSettings()->getAllProperties().size(), 0);
+    EXPECT_FALSE (home.getPreferencesFile().exists());
 
     // The last valid text is also the last accepted one.
     typeInto (menu.textEditor, "00ff00");
     typeInto (menu.textEditor, "12345g");
-    EXPECT_EQ (menu.textEditor.getLabel ().getText (), "#00FF00");
+    EXPECT_EQ (menu.textEditor.getLabel().getText(), "#00FF00");
 }
 
 TEST_F (CustomThemeMenuTest, SetLabelValueShowsRgbInUpperCaseWithoutEditing)
@@ -156,11 +156,11 @@ TEST_F (CustomThemeMenuTest, SetLabelValueShowsRgbInUpperCaseWithoutEditing)
     for (const auto& c : cases)
     {
         menu.dimmedEditor.setLabelValue (c.argb);
-        EXPECT_EQ (menu.dimmedEditor.getLabel ().getText (), c.shown);
-        EXPECT_EQ (menu.dimmedEditor.getLastValidText (), c.shown);
+        EXPECT_EQ (menu.dimmedEditor.getLabel().getText(), c.shown);
+        EXPECT_EQ (menu.dimmedEditor.getLastValidText(), c.shown);
     }
 
-    EXPECT_EQ (menu.editedColours.dimmed.getARGB (), 0xff474747u);
+    EXPECT_EQ (menu.editedColours.dimmed.getARGB(), 0xff474747u);
     EXPECT_EQ (coloursChangedCalls, 0);
 }
 
@@ -178,7 +178,7 @@ TEST_F (CustomThemeMenuTest, SaveWritesLowercaseArgbInKeyOrderThenCallsBack)
                                       preferences,
                                       [&]
                                       {
-                                          if (auto xml = juce::parseXML (home.getPreferencesFile ()))
+                                          if (auto xml = juce::parseXML (home.getPreferencesFile()))
                                               for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
                                               {
                                                   keysOnDiskAtCallback.add (value->getStringAttribute ("name"));
@@ -188,7 +188,7 @@ TEST_F (CustomThemeMenuTest, SaveWritesLowercaseArgbInKeyOrderThenCallsBack)
                                       true};
     recordingMenu.editedColours = menu.editedColours;
 
-    recordingMenu.saveCustomColours ();
+    recordingMenu.saveCustomColours();
 
     EXPECT_EQ (keysOnDiskAtCallback, juce::StringArray ({"custom_theme_background", "custom_theme_text",
                                                          "custom_theme_dimmed", "custom_theme_accent"}));
@@ -237,12 +237,12 @@ TEST_F (CustomThemeMenuTest, EditorsAreLaidOutInTheColumnOfThePanel)
         menu.rowDivisor = c.rowDivisor;
         menu.fourRows = c.fourRows;
         menu.setSize (c.w, c.h);
-        menu.resized ();
+        menu.resized();
 
-        EXPECT_EQ (menu.backgroundEditor.getBounds (), c.editors[0]);
-        EXPECT_EQ (menu.textEditor.getBounds (), c.editors[1]);
-        EXPECT_EQ (menu.dimmedEditor.getBounds (), c.editors[2]);
-        EXPECT_EQ (menu.accentEditor.getBounds (), c.editors[3]);
+        EXPECT_EQ (menu.backgroundEditor.getBounds(), c.editors[0]);
+        EXPECT_EQ (menu.textEditor.getBounds(), c.editors[1]);
+        EXPECT_EQ (menu.dimmedEditor.getBounds(), c.editors[2]);
+        EXPECT_EQ (menu.accentEditor.getBounds(), c.editors[3]);
         EXPECT_FLOAT_EQ (menu.cornerSize, (float) c.h / 40.0f);
         EXPECT_FLOAT_EQ (menu.outlineThickness, (float) c.h / 65.0f);
     }
@@ -272,52 +272,52 @@ TEST_F (CustomThemeMenuTest, ColourEditorSplitsNameFieldAndSwatch)
 
         const auto expectNear = [] (juce::Rectangle<float> actual, juce::Rectangle<float> expected)
         {
-            EXPECT_NEAR (actual.getX (), expected.getX (), 0.001f);
-            EXPECT_NEAR (actual.getY (), expected.getY (), 0.001f);
-            EXPECT_NEAR (actual.getWidth (), expected.getWidth (), 0.001f);
-            EXPECT_NEAR (actual.getHeight (), expected.getHeight (), 0.001f);
+            EXPECT_NEAR (actual.getX(), expected.getX(), 0.001f);
+            EXPECT_NEAR (actual.getY(), expected.getY(), 0.001f);
+            EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.001f);
+            EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.001f);
         };
-        expectNear (editor.getNameArea (), c.name);
-        expectNear (editor.getSwatchArea (), c.swatch);
-        EXPECT_EQ (editor.getLabel ().getBounds (), c.label);
-        EXPECT_FLOAT_EQ (editor.getOutlineThickness (), (float) c.h / 7.0f);
-        EXPECT_FLOAT_EQ (editor.getLabel ().getFont ().getHeight (), (float) c.h / 1.2f);
+        expectNear (editor.getNameArea(), c.name);
+        expectNear (editor.getSwatchArea(), c.swatch);
+        EXPECT_EQ (editor.getLabel().getBounds(), c.label);
+        EXPECT_FLOAT_EQ (editor.getOutlineThickness(), (float) c.h / 7.0f);
+        EXPECT_FLOAT_EQ (editor.getLabel().getFont().getHeight(), (float) c.h / 1.2f);
     }
 }
 
 TEST_F (CustomThemeMenuTest, FieldEditsOnOneClickKeepsChangesOnFocusLossAndHasNoBorder)
 {
-    auto& label = menu.backgroundEditor.getLabel ();
-    EXPECT_TRUE (label.isEditableOnSingleClick ());
-    EXPECT_FALSE (label.isEditableOnDoubleClick ());
-    EXPECT_FALSE (label.doesLossOfFocusDiscardChanges ());
-    EXPECT_EQ (label.getBorderSize (), juce::BorderSize<int> (0));
+    auto& label = menu.backgroundEditor.getLabel();
+    EXPECT_TRUE (label.isEditableOnSingleClick());
+    EXPECT_FALSE (label.isEditableOnDoubleClick());
+    EXPECT_FALSE (label.doesLossOfFocusDiscardChanges());
+    EXPECT_EQ (label.getBorderSize(), juce::BorderSize<int> (0));
 }
 
 TEST_F (CustomThemeMenuTest, PaintPushesTheThemeIntoFieldsAndCaret)
 {
     menu.displayColours = {juce::Colour (0xffffffff), juce::Colour (0xffbb9457), juce::Colour (0xffe9e3d7),
                            juce::Colour (0xff000f08)};
-    paintMenu ();
+    paintMenu();
 
     for (auto* editor : {&menu.backgroundEditor, &menu.textEditor, &menu.dimmedEditor, &menu.accentEditor})
     {
-        auto& label = editor->getLabel ();
-        EXPECT_EQ (editor->getCaretColour ().getARGB (), 0xffbb9457u);
-        EXPECT_EQ (label.findColour (juce::Label::textColourId).getARGB (), 0xffbb9457u);
-        EXPECT_EQ (label.findColour (juce::Label::textWhenEditingColourId).getARGB (), 0xffbb9457u);
-        EXPECT_EQ (label.findColour (juce::Label::outlineWhenEditingColourId).getAlpha (), 0);
-        EXPECT_EQ (label.findColour (juce::TextEditor::highlightColourId).getARGB (), 0xff000f08u);
+        auto& label = editor->getLabel();
+        EXPECT_EQ (editor->getCaretColour().getARGB(), 0xffbb9457u);
+        EXPECT_EQ (label.findColour (juce::Label::textColourId).getARGB(), 0xffbb9457u);
+        EXPECT_EQ (label.findColour (juce::Label::textWhenEditingColourId).getARGB(), 0xffbb9457u);
+        EXPECT_EQ (label.findColour (juce::Label::outlineWhenEditingColourId).getAlpha(), 0);
+        EXPECT_EQ (label.findColour (juce::TextEditor::highlightColourId).getARGB(), 0xff000f08u);
     }
 
     // The open field's text editor draws its caret in that colour.
-    auto& label = menu.textEditor.getLabel ();
-    label.showEditor ();
-    auto* textEditor = label.getCurrentTextEditor ();
+    auto& label = menu.textEditor.getLabel();
+    label.showEditor();
+    auto* textEditor = label.getCurrentTextEditor();
     ASSERT_NE (textEditor, nullptr);
-    std::unique_ptr<juce::CaretComponent> caret (textEditor->getLookAndFeel ().createCaretComponent (textEditor));
-    EXPECT_EQ (caret->findColour (juce::CaretComponent::caretColourId).getARGB (), 0xffbb9457u);
-    EXPECT_EQ (textEditor->findColour (juce::TextEditor::highlightColourId).getARGB (), 0xff000f08u);
+    std::unique_ptr<juce::CaretComponent> caret (textEditor->getLookAndFeel().createCaretComponent (textEditor));
+    EXPECT_EQ (caret->findColour (juce::CaretComponent::caretColourId).getARGB(), 0xffbb9457u);
+    EXPECT_EQ (textEditor->findColour (juce::TextEditor::highlightColourId).getARGB(), 0xff000f08u);
     label.hideEditor (true);
 }
 
@@ -327,9 +327,9 @@ TEST (CustomThemeMenuTextEditorLookAndFeel, CaretTakesTheHeldColour)
     juce::TextEditor owner;
 
     std::unique_ptr<juce::CaretComponent> initial (look.createCaretComponent (&owner));
-    EXPECT_EQ (initial->findColour (juce::CaretComponent::caretColourId).getARGB (), 0xff000000u);
+    EXPECT_EQ (initial->findColour (juce::CaretComponent::caretColourId).getARGB(), 0xff000000u);
 
     look.caretColour = juce::Colour (0xff5eafb6);
     std::unique_ptr<juce::CaretComponent> changed (look.createCaretComponent (&owner));
-    EXPECT_EQ (changed->findColour (juce::CaretComponent::caretColourId).getARGB (), 0xff5eafb6u);
+    EXPECT_EQ (changed->findColour (juce::CaretComponent::caretColourId).getARGB(), 0xff5eafb6u);
 }

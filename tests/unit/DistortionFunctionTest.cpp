@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace Dovrel;
+
 using namespace DistortionCurves;
 
 namespace
@@ -28,7 +30,7 @@ float entry (const DistortionFunction& curve, int index)
 std::string nameOf (const DistortionFunction& curve)
 {
     const char* names[] = {"clip", "plain", "razor", "neatFold", "dented", "fat", "circle"};
-    for (size_t n = 0; n < allDistortionFunctions.size (); ++n)
+    for (size_t n = 0; n < allDistortionFunctions.size(); ++n)
         if (allDistortionFunctions[n] == &curve)
             return names[n];
     return "unknown";
@@ -73,7 +75,7 @@ TEST (DistortionFunctionList, HoldsTheSevenCurvesInTypeOrderWithTheirGains)
                                  {&circle, 0.679f, 0.316f}};
 
     static_assert (totalNumDistortionFunctions == 7, "the type parameter's display depends on it");
-    ASSERT_EQ (allDistortionFunctions.size (), std::size (expected));
+    ASSERT_EQ (allDistortionFunctions.size(), std::size (expected));
     EXPECT_FLOAT_EQ (oneFunctionNormalizedSpace, 1.0f / 6.0f);
 
     for (size_t n = 0; n < std::size (expected); ++n)
@@ -119,7 +121,7 @@ TEST (DistortionFunctionShapes, MatchTheReferenceOutputsOnThePositiveSide)
     };
 
     for (const auto& row : rows)
-        for (size_t n = 0; n < allDistortionFunctions.size (); ++n)
+        for (size_t n = 0; n < allDistortionFunctions.size(); ++n)
             EXPECT_NEAR (valueAt (*allDistortionFunctions[n], row.x), row.expected[n], 0.0005f)
                 << nameOf (*allDistortionFunctions[n]) << " at " << row.x;
 }
@@ -158,7 +160,7 @@ TEST (DistortionFunctionShapes, AreOddWhereTheyShouldBe)
 
 TEST (DistortionFunctionShapes, ReadTheirEndEntriesBeyondFive)
 {
-    const float beyond[] = {5.0f, 5.001f, 7.5f, 1000.0f, std::numeric_limits<float>::infinity ()};
+    const float beyond[] = {5.0f, 5.001f, 7.5f, 1000.0f, std::numeric_limits<float>::infinity()};
 
     for (const auto* curve : allDistortionFunctions)
     {
@@ -209,7 +211,7 @@ TEST (DistortionFunctionShapes, RazorRipplesIrregularlyBetweenItsFirstPeakAndFou
     const int firstPeak = entryOf (0.7f);
     const int rippleEnd = entryOf (4.8f);
 
-    const auto begin = razor.values.begin ();
+    const auto begin = razor.values.begin();
     const auto [low, high] = std::minmax_element (begin + firstPeak, begin + rippleEnd + 1);
     EXPECT_NEAR (*low, 0.895f, 0.0005f);
     EXPECT_NEAR (*high, 0.954f, 0.0005f);
@@ -231,7 +233,7 @@ TEST (DistortionFunctionShapes, RazorRipplesIrregularlyBetweenItsFirstPeakAndFou
                 gaps.push_back (i - previous);
             previous = i;
         }
-    EXPECT_GT (*std::max_element (gaps.begin (), gaps.end ()), *std::min_element (gaps.begin (), gaps.end ()) + 2);
+    EXPECT_GT (*std::max_element (gaps.begin(), gaps.end()), *std::min_element (gaps.begin(), gaps.end()) + 2);
 
     EXPECT_TRUE (isStrictly (true, razor, rippleEnd, 500));
 }
@@ -243,8 +245,8 @@ TEST (DistortionFunctionShapes, NeatFoldFoldsBetweenPlusAndMinusTwo)
     EXPECT_EQ (entry (neatFold, one), 2.0f);
     EXPECT_EQ (entry (neatFold, three), -2.0f);
     EXPECT_EQ (entry (neatFold, 500), 2.0f);
-    EXPECT_EQ (*std::max_element (neatFold.values.begin (), neatFold.values.end ()), 2.0f);
-    EXPECT_EQ (*std::min_element (neatFold.values.begin (), neatFold.values.end ()), -2.0f);
+    EXPECT_EQ (*std::max_element (neatFold.values.begin(), neatFold.values.end()), 2.0f);
+    EXPECT_EQ (*std::min_element (neatFold.values.begin(), neatFold.values.end()), -2.0f);
 
     EXPECT_TRUE (isStrictly (true, neatFold, zeroEntry, one));
     EXPECT_TRUE (isStrictly (false, neatFold, one, three));
@@ -263,7 +265,7 @@ TEST (DistortionFunctionShapes, DentedPeaksEarlyThenFallsSteadily)
 {
     const int peak = entryOf (0.56f);
     EXPECT_NEAR (entry (dented, peak), 0.9223f, 0.0005f);
-    EXPECT_EQ (*std::max_element (dented.values.begin (), dented.values.end ()), entry (dented, peak));
+    EXPECT_EQ (*std::max_element (dented.values.begin(), dented.values.end()), entry (dented, peak));
 
     EXPECT_TRUE (isStrictly (true, dented, entryOf (-0.6f), peak));
     EXPECT_TRUE (isStrictly (false, dented, peak, 500));
@@ -274,7 +276,7 @@ TEST (DistortionFunctionShapes, DentedPeaksEarlyThenFallsSteadily)
 class DistortionFunctionLookup : public ::testing::Test
 {
 protected:
-    DistortionFunctionLookup ()
+    DistortionFunctionLookup()
     {
         for (int i = 0; i < DistortionFunction::numValues; ++i)
             ramp.values[(size_t) i] = (float) i;
@@ -304,5 +306,5 @@ TEST_F (DistortionFunctionLookup, ClampsToTheEndEntriesOutsideTheTable)
 TEST_F (DistortionFunctionLookup, ReadsTheFirstEntryForNaN)
 {
     ramp.values[0] = -7.0f;
-    EXPECT_EQ (valueAt (ramp, std::numeric_limits<float>::quiet_NaN ()), -7.0f);
+    EXPECT_EQ (valueAt (ramp, std::numeric_limits<float>::quiet_NaN()), -7.0f);
 }

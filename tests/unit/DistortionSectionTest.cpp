@@ -11,6 +11,8 @@
 #include <array>
 #include <memory>
 
+using namespace Dovrel;
+
 namespace
 {
 using Rect = juce::Rectangle<int>;

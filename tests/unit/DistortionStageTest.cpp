@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Dovrel;
+
 using namespace DistortionCurves;
 
 namespace
@@ -17,9 +19,9 @@ constexpr float pi = 3.14159265358979f;
 /** True when the stage's output comes from this curve alone. */
 bool usesOnly (const DistortionStage& stage, const DistortionFunction& curve)
 {
-    const bool onlyA = stage.getMorph () <= 0.0f && &stage.getFunctionA () == &curve;
-    const bool onlyB = stage.getMorph () >= 1.0f && &stage.getFunctionB () == &curve;
-    const bool both = &stage.getFunctionA () == &curve && &stage.getFunctionB () == &curve;
+    const bool onlyA = stage.getMorph() <= 0.0f && &stage.getFunctionA() == &curve;
+    const bool onlyB = stage.getMorph() >= 1.0f && &stage.getFunctionB() == &curve;
+    const bool both = &stage.getFunctionA() == &curve && &stage.getFunctionB() == &curve;
     return onlyA || onlyB || both;
 }
 
@@ -36,7 +38,7 @@ protected:
     void configure (float amount, float drive, float type, float gain)
     {
         settings = {amount, drive, type, gain};
-        stage.update ();
+        stage.update();
     }
 
     DistortionSettings settings;
@@ -46,11 +48,11 @@ protected:
 TEST_F (DistortionStageTest, StartsNeutralOnClipBeforeTheFirstUpdate)
 {
     // The curve display draws with a fresh stage before anything is updated.
-    EXPECT_EQ (stage.getDriveFactor (), 1.0f);
-    EXPECT_EQ (stage.getShaperGain (), 1.0f);
-    EXPECT_EQ (&stage.getFunctionA (), &clip);
-    EXPECT_EQ (&stage.getFunctionB (), &plain);
-    EXPECT_EQ (stage.getMorph (), 0.0f);
+    EXPECT_EQ (stage.getDriveFactor(), 1.0f);
+    EXPECT_EQ (stage.getShaperGain(), 1.0f);
+    EXPECT_EQ (&stage.getFunctionA(), &clip);
+    EXPECT_EQ (&stage.getFunctionB(), &plain);
+    EXPECT_EQ (stage.getMorph(), 0.0f);
 }
 
 TEST_F (DistortionStageTest, TypeEndsAndStepEdgesSelectPureCurves)
@@ -62,7 +64,7 @@ TEST_F (DistortionStageTest, TypeEndsAndStepEdgesSelectPureCurves)
     } cases[] = {
         {0.0f, &clip},   {1.0f / 6.0f - 0.0001f, &plain}, // the blend reaches the next curve 1/7 of a step early
         {1.0f, &circle}, {-0.5f, &clip},
-        {1.5f, &circle}, {std::numeric_limits<float>::quiet_NaN (), &clip},
+        {1.5f, &circle}, {std::numeric_limits<float>::quiet_NaN(), &clip},
     };
 
     for (const auto& c : cases)
@@ -79,9 +81,9 @@ TEST_F (DistortionStageTest, EveryStepMorphsAtSevenPerStepThenHoldsTheUpperCurve
         SCOPED_TRACE (n);
 
         configure (1.0f, 0.0f, typeAt (n, 0.5f), 0.0f);
-        EXPECT_EQ (&stage.getFunctionA (), allDistortionFunctions[(size_t) n]);
-        EXPECT_EQ (&stage.getFunctionB (), allDistortionFunctions[(size_t) n + 1]);
-        EXPECT_NEAR (stage.getMorph (), 7.0f / 12.0f, 1.0e-5f);
+        EXPECT_EQ (&stage.getFunctionA(), allDistortionFunctions[(size_t) n]);
+        EXPECT_EQ (&stage.getFunctionB(), allDistortionFunctions[(size_t) n + 1]);
+        EXPECT_NEAR (stage.getMorph(), 7.0f / 12.0f, 1.0e-5f);
 
         configure (1.0f, 0.0f, typeAt (n, 0.9f), 0.0f);
         EXPECT_TRUE (usesOnly (stage, *allDistortionFunctions[(size_t) n + 1]));
@@ -110,8 +112,8 @@ TEST_F (DistortionStageTest, DriveScalesTheInputAndWeighsTheCurveGains)
     for (const auto& c : cases)
     {
         configure (1.0f, c.drive, c.type, 0.0f);
-        EXPECT_FLOAT_EQ (stage.getDriveFactor (), c.driveFactor) << "drive " << c.drive << " type " << c.type;
-        EXPECT_NEAR (stage.getShaperGain (), c.shaperGain, 1.0e-5f) << "drive " << c.drive << " type " << c.type;
+        EXPECT_FLOAT_EQ (stage.getDriveFactor(), c.driveFactor) << "drive " << c.drive << " type " << c.type;
+        EXPECT_NEAR (stage.getShaperGain(), c.shaperGain, 1.0e-5f) << "drive " << c.drive << " type " << c.type;
     }
 }
 
@@ -123,9 +125,9 @@ TEST_F (DistortionStageTest, UserGainSpansPlusMinus24Decibels)
     for (const auto& [gain, factor] : cases)
     {
         configure (1.0f, 0.4f, 0.3f, 0.0f);
-        const float unity = stage.getShaperGain ();
+        const float unity = stage.getShaperGain();
         configure (1.0f, 0.4f, 0.3f, gain);
-        EXPECT_NEAR (stage.getShaperGain () / unity, factor, factor * 1.0e-5f) << "gain " << gain;
+        EXPECT_NEAR (stage.getShaperGain() / unity, factor, factor * 1.0e-5f) << "gain " << gain;
     }
 }
 
@@ -137,7 +139,7 @@ TEST_F (DistortionStageTest, ShapesWithTheMorphedCurvesTimesTheGain)
     {
         const float driven = 3.0f * x;
         const float expected =
-            stage.getShaperGain () * (5.0f / 12.0f * valueAt (clip, driven) + 7.0f / 12.0f * valueAt (plain, driven));
+            stage.getShaperGain() * (5.0f / 12.0f * valueAt (clip, driven) + 7.0f / 12.0f * valueAt (plain, driven));
         EXPECT_NEAR (stage.processSample (x, 1.0f), expected, 1.0e-5f) << "x " << x;
     }
 }
@@ -200,7 +202,7 @@ TEST_F (DistortionStageTest, InputsDrivenBeyondFiveReadTheCurveEnds)
 {
     configure (1.0f, 1.0f, typeAt (3, 0.95f), 0.0f); // pure dented
     ASSERT_TRUE (usesOnly (stage, dented));
-    const float gain = stage.getShaperGain ();
+    const float gain = stage.getShaperGain();
 
     for (const float x : {1.0f, 1.5f, 30.0f})
     {
@@ -222,6 +224,6 @@ TEST_F (DistortionStageTest, NeitherUpdateNorProcessingAllocates)
             sink += stage.processSample (std::sin ((float) n * 0.1f) * 2.0f, 0.8f);
     }
 
-    EXPECT_EQ (allocations.count (), 0u);
+    EXPECT_EQ (allocations.count(), 0u);
     EXPECT_TRUE (std::isfinite (sink));
 }

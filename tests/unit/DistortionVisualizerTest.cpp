@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 /** Records, across several parameters, what the host hears: gesture edges and value changes. */

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+using namespace Dovrel;
+
 namespace
 {
 /** The engine on its own, as the tools and benchmarks use it. */

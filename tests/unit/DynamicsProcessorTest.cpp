@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 using Tuning = DynamicsProcessor::BandTuning;
@@ -97,7 +99,7 @@ protected:
         settings.detectorGainDb = tuning.detectorGainDbFor (settings.expansion);
         settings.outputOffsetDb = tuning.outputOffsetDbFor (settings.expansion);
         settings.gainLinear = std::pow (10.0f, 24.0f * settings.gain / 20.0f);
-        processor.configure ();
+        processor.configure();
     }
 
     float feed (float value, int numSamples, int channel = 0)
@@ -125,7 +127,7 @@ class DynamicsProcessorCurve : public DynamicsProcessorTest, public ::testing::W
 // reported levels must sit on the piecewise-linear static curve.
 TEST_P (DynamicsProcessorCurve, SteadyLevelsFollowTheStaticCurve)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     const auto& band = bands[c.band];
 
     // The sweep's levels end in .1, .5 or .7 dB, so none lands on a knee or on -80.
@@ -173,7 +175,7 @@ TEST_P (DynamicsProcessorCurve, SteadyLevelsFollowTheStaticCurve)
     }
 }
 
-std::vector<CurveCase> allCurveCases ()
+std::vector<CurveCase> allCurveCases()
 {
     std::vector<CurveCase> cases;
     for (int band = 0; band < 3; ++band)
@@ -183,7 +185,7 @@ std::vector<CurveCase> allCurveCases ()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P (BandsModesDepths, DynamicsProcessorCurve, ::testing::ValuesIn (allCurveCases ()),
+INSTANTIATE_TEST_SUITE_P (BandsModesDepths, DynamicsProcessorCurve, ::testing::ValuesIn (allCurveCases()),
                           [] (const ::testing::TestParamInfo<CurveCase>& p)
                           {
                               return std::string (bands[p.param.band].name) +
@@ -207,7 +209,7 @@ class DynamicsProcessorKnee : public DynamicsProcessorTest, public ::testing::Wi
 // reported output leaves out the fixed offset; one step further it is included.
 TEST_P (DynamicsProcessorKnee, LevelOnAThresholdCountsAsBetween)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     settings.thresholdBottom = -70.0f;
     settings.thresholdTop = -5.0f;
     settings.expansion = c.expansion;
@@ -284,7 +286,7 @@ class DynamicsProcessorRouting : public DynamicsProcessorTest, public ::testing:
 
 TEST_P (DynamicsProcessorRouting, SoloAndBypassDecideWhetherTheBandRuns)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     settings.thresholdBottom = -60.0f;
     settings.thresholdTop = -30.0f;
     settings.gain = 0.5f; // every gain stage differs from unity, so a pass-through is unmistakable
@@ -348,7 +350,7 @@ class DynamicsProcessorConfigure : public DynamicsProcessorTest, public ::testin
 
 TEST_P (DynamicsProcessorConfigure, DepthScalesRatiosAndOffsets)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     const auto& tuning = *bands[c.band].tuning;
     settings.expansion = c.expansion;
     settings.depth = c.depth;
@@ -396,7 +398,7 @@ TEST_F (DynamicsProcessorTest, ConfigureClampsGainsAtMinus96Db)
     prepare (DynamicsProcessor::lowBand);
     settings.detectorGainDb = -150.0f;
     settings.outputOffsetDb = -200.0f;
-    processor.configure ();
+    processor.configure();
 
     EXPECT_NEAR (processor.inputGain, fromDecibels (-96.0), 1.0e-9);
     EXPECT_NEAR (processor.outputGain, fromDecibels (-96.0), 1.0e-9);
@@ -415,7 +417,7 @@ class DynamicsProcessorSpeed : public DynamicsProcessorTest, public ::testing::W
 
 TEST_P (DynamicsProcessorSpeed, DetectorTimesFollowTheSpeed)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     const auto& band = bands[c.band];
     const bool slowest = c.speed == 0.0f;
     const auto attackMs = slowest ? band.attackMsAtSpeed0 : band.attackMsAtSpeed1;
@@ -447,7 +449,7 @@ TEST_F (DynamicsProcessorTest, ResetGivesEveryChannelItsOwnFreshRmsDecibelDetect
     startBlock (DynamicsProcessor::lowBand);
     processor.reset (44100.0f, 3, 10.0f, 100.0f);
 
-    ASSERT_EQ (processor.detectors.size (), 3u);
+    ASSERT_EQ (processor.detectors.size(), 3u);
     for (const auto& detector : processor.detectors)
     {
         EXPECT_EQ (detector.sampleRate, 44100.0f);
@@ -475,7 +477,7 @@ TEST_F (DynamicsProcessorTest, ResetGivesEveryChannelItsOwnFreshRmsDecibelDetect
     EXPECT_TRUE (processor.detectors[1].outputDecibels);
 
     processor.reset (96000.0f, 1, 10.0f, 100.0f);
-    ASSERT_EQ (processor.detectors.size (), 1u);
+    ASSERT_EQ (processor.detectors.size(), 1u);
     EXPECT_EQ (processor.detectors[0].envelope, 0.0f);
 }
 
@@ -500,7 +502,7 @@ TEST_F (DynamicsProcessorTest, AudioThreadCallsDoNotAllocate)
     {
         ScopedAllocationCounter counter;
         prepare (DynamicsProcessor::lowBand, 2);
-        allocationsInReset = counter.count ();
+        allocationsInReset = counter.count();
     }
     EXPECT_GT (allocationsInReset, 0u); // the counter sees allocations at all
 
@@ -535,5 +537,5 @@ TEST_F (DynamicsProcessorTest, AudioThreadCallsDoNotAllocate)
         }
     }
 
-    EXPECT_EQ (counter.count (), 0u);
+    EXPECT_EQ (counter.count(), 0u);
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 constexpr int defaultTheme = 0;

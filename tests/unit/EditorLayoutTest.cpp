@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 using Named = std::pair<const char*, juce::Rectangle<int>>;
@@ -52,24 +54,31 @@ const int widths[] = {350, 351, 433, 600, 601, 777, 999, 1000, 1333, 1499, 1500}
 TEST (EditorLayout, AtTheDefaultWidthMatchesTheReferenceLayout)
 {
     const auto l = EditorLayout::forWidth (600);
-    const Named expected[] = {{"title", {17, 0, 163, 55}},           {"preset selector", {185, 19, 354, 25}},
-                              {"settings button", {552, 16, 34, 29}}, {"low band", {17, 64, 86, 291}},
-                              {"mid band", {103, 64, 86, 291}},      {"high band", {189, 64, 86, 291}},
-                              {"distortion", {260, 55, 340, 189}},   {"pre/post toggle", {273, 70, 107, 19}},
-                              {"speed", {260, 244, 68, 67}},         {"depth", {328, 244, 68, 67}},
-                              {"noise", {396, 244, 68, 67}},         {"in", {476, 246, 112, 18}},
-                              {"out", {476, 268, 112, 18}},          {"mix", {476, 290, 112, 19}},
-                              {"oversampling", {257, 323, 113, 19}}, {"low crossover", {72, 328, 34, 16}},
+    const Named expected[] = {{"title", {17, 0, 163, 55}},
+                              {"preset selector", {185, 19, 354, 25}},
+                              {"settings button", {552, 16, 34, 29}},
+                              {"low band", {17, 64, 86, 291}},
+                              {"mid band", {103, 64, 86, 291}},
+                              {"high band", {189, 64, 86, 291}},
+                              {"distortion", {260, 55, 340, 189}},
+                              {"pre/post toggle", {273, 70, 107, 19}},
+                              {"speed", {260, 244, 68, 67}},
+                              {"depth", {328, 244, 68, 67}},
+                              {"noise", {396, 244, 68, 67}},
+                              {"in", {476, 246, 112, 18}},
+                              {"out", {476, 268, 112, 18}},
+                              {"mix", {476, 290, 112, 19}},
+                              {"oversampling", {257, 323, 113, 19}},
+                              {"low crossover", {72, 328, 34, 16}},
                               {"high crossover", {158, 328, 34, 16}}};
     const auto actual = controlsOf (l);
     ASSERT_EQ (actual.size(), std::size (expected));
     for (size_t i = 0; i < actual.size(); ++i)
         EXPECT_EQ (actual[i].second, expected[i].second) << expected[i].first;
 
-    for (const auto& [name, rect, reference] :
-         {std::tuple<const char*, juce::Rectangle<float>, juce::Rectangle<float>>{
-              "hint", l.hint, {17.14f, 347.67f, 565.71f, 9.18f}},
-          {"logo", l.logo, {376.78f, 323.28f, 219.43f, 29.91f}}})
+    for (const auto& [name, rect, reference] : {std::tuple<const char*, juce::Rectangle<float>, juce::Rectangle<float>>{
+                                                    "hint", l.hint, {17.14f, 347.67f, 565.71f, 9.18f}},
+                                                {"logo", l.logo, {376.78f, 323.28f, 219.43f, 29.91f}}})
     {
         EXPECT_NEAR (rect.getX(), reference.getX(), 0.01f) << name;
         EXPECT_NEAR (rect.getY(), reference.getY(), 0.01f) << name;

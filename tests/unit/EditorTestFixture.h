@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace Dovrel;
+
 /** An editor on a fresh processor, with a throw-away preferences file and presets
     folders, so that no test reads or writes the user's or the machine's. */
 class EditorTestFixture : public ::testing::Test

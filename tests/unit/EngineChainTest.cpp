@@ -5,6 +5,8 @@
 #include "LockCounter.h"
 #include "parameters/ParameterIDs.h"
 
+using namespace Dovrel;
+
 namespace ID = ParameterIDs;
 
 namespace
@@ -40,7 +42,7 @@ void setEverythingLoud (EngineHarness& engine)
 
 TEST (EngineChain, MixZeroLeavesOnlyTheAllPassBandSum)
 {
-    for (const bool softer : { false, true })
+    for (const bool softer : {false, true})
     {
         EngineHarness engine;
         setEverythingLoud (engine);
@@ -79,7 +81,7 @@ TEST (EngineChain, AllBandsBypassedWithoutDistortionIsPlainGain)
     engine.set (ID::bypassLow, 1.0f);
     engine.set (ID::bypassMid, 1.0f);
     engine.set (ID::bypassHigh, 1.0f);
-    engine.set (ID::in, 0.5f);   // +16 dB
+    engine.set (ID::in, 0.5f);    // +16 dB
     engine.set (ID::out, -0.25f); // -8 dB
     engine.prepare (44100.0, 128);
 
@@ -145,8 +147,8 @@ TEST (EngineChain, BypassAllOutputsTheDryInputOneSampleLaterThanTheLatency)
         float oversampleMode;
         float linearPhase;
     };
-    for (const auto& c : { Case { "no latency", 0.0f, 0.0f }, Case { "8x", 2.0f, 0.0f }, Case { "linear phase", 0.0f, 1.0f },
-                           Case { "both", 1.0f, 1.0f } })
+    for (const auto& c : {Case{"no latency", 0.0f, 0.0f}, Case{"8x", 2.0f, 0.0f}, Case{"linear phase", 0.0f, 1.0f},
+                          Case{"both", 1.0f, 1.0f}})
     {
         EngineHarness engine;
         engine.set (ID::oversampleMode, c.oversampleMode);
@@ -189,7 +191,7 @@ TEST (EngineChain, CrossoversAreClampedBelowNyquistOfTheProcessingRate)
         double rate;
         float oversampleMode;
         float expectedHz;
-    } cases[] = { { 32000.0, 0.0f, 32000.0f / 2.01f }, { 44100.0, 0.0f, 20000.0f }, { 32000.0, 1.0f, 20000.0f } };
+    } cases[] = {{32000.0, 0.0f, 32000.0f / 2.01f}, {44100.0, 0.0f, 20000.0f}, {32000.0, 1.0f, 20000.0f}};
 
     for (const auto& c : cases)
     {
@@ -201,7 +203,8 @@ TEST (EngineChain, CrossoversAreClampedBelowNyquistOfTheProcessingRate)
         engine.run (noiseSignal (2, 64, 0.1f));
 
         EXPECT_NEAR (engine.processor.getEngine().activeChain().getSplitter().lowCutoff, c.expectedHz, 0.01f) << c.rate;
-        EXPECT_NEAR (engine.processor.getEngine().activeChain().getSplitter().highCutoff, c.expectedHz, 0.01f) << c.rate;
+        EXPECT_NEAR (engine.processor.getEngine().activeChain().getSplitter().highCutoff, c.expectedHz, 0.01f)
+            << c.rate;
     }
 }
 
@@ -237,8 +240,8 @@ TEST (EngineChain, PublishesBandAndStageLevels)
 TEST (EngineChain, OutputStaysFiniteAtEverySetting)
 {
     juce::Random random (42);
-    const double rates[] = { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
-    const int blockSizes[] = { 1, 7, 64, 512, 4096 };
+    const double rates[] = {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0};
+    const int blockSizes[] = {1, 7, 64, 512, 4096};
 
     for (int trial = 0; trial < 40; ++trial)
     {
@@ -258,8 +261,9 @@ TEST (EngineChain, OutputStaysFiniteAtEverySetting)
         engine.set (ID::linearPhase, (trial / 3) % 2 == 0 ? 1.0f : 0.0f);
         engine.prepare (rate, maxBlock);
 
-        const auto input = makeSignal (engine.processor.getTotalNumOutputChannels(), (int) (rate * 0.15),
-                                       [&] (int, int n) { return n % 997 < 20 ? 1.0f : 0.8f * std::sin (0.3f * (float) n); });
+        const auto input =
+            makeSignal (engine.processor.getTotalNumOutputChannels(), (int) (rate * 0.15),
+                        [&] (int, int n) { return n % 997 < 20 ? 1.0f : 0.8f * std::sin (0.3f * (float) n); });
         const auto output = engine.run (input, [&] (int i) { return 1 + (i * 7919) % maxBlock; });
 
         for (int c = 0; c < output.getNumChannels(); ++c)
@@ -271,8 +275,8 @@ TEST (EngineChain, OutputStaysFiniteAtEverySetting)
 
 TEST (EngineChain, BlocksNeitherAllocateNorLockAtAConstantFactor)
 {
-    for (const float mode : { 0.0f, 1.0f, 2.0f })
-        for (const float linearPhase : { 0.0f, 1.0f })
+    for (const float mode : {0.0f, 1.0f, 2.0f})
+        for (const float linearPhase : {0.0f, 1.0f})
         {
             EngineHarness engine;
             engine.setBusy (mode, linearPhase);

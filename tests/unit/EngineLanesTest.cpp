@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+using namespace Dovrel;
+
 // The engine's SIMD path (the channel pair and the three bands as lanes, block by
 // block) against its scalar path (every sample through the per-sample units), in
 // every mode and the settings that change what the lanes do.
@@ -31,7 +33,10 @@ const SettingsCase settingsCases[] = {
          p.softerMultibandSlope = true;
          p.numBands = 2;
      }},
-    {"expansion everywhere", [] (ParameterSnapshot& p) { p.expansion = {true, true, true}; }},
+    {"expansion everywhere",
+     [] (ParameterSnapshot& p) {
+         p.expansion = {true, true, true};
+     }},
     {"expansion mid, thresholds apart",
      [] (ParameterSnapshot& p)
      {
@@ -40,8 +45,14 @@ const SettingsCase settingsCases[] = {
          p.thresholdTop = {0.9f, 0.7f, 0.95f};
      }},
     {"solo mid", [] (ParameterSnapshot& p) { p.solo[1] = true; }},
-    {"bypass low and high", [] (ParameterSnapshot& p) { p.bypass = {true, false, true}; }},
-    {"all bands bypassed", [] (ParameterSnapshot& p) { p.bypass = {true, true, true}; }},
+    {"bypass low and high",
+     [] (ParameterSnapshot& p) {
+         p.bypass = {true, false, true};
+     }},
+    {"all bands bypassed",
+     [] (ParameterSnapshot& p) {
+         p.bypass = {true, true, true};
+     }},
     {"half mix, gains",
      [] (ParameterSnapshot& p)
      {
@@ -89,7 +100,8 @@ juce::AudioBuffer<float> material (int channels, int samples, double rate)
                            constexpr auto twoPi = 2.0 * juce::MathConstants<double>::pi;
                            const auto t = (double) n / rate;
                            const auto beat = std::fmod (t, 0.25);
-                           const auto kick = std::exp (-beat * 30.0) * std::sin (twoPi * 55.0 * beat * (1.0 + 2.0 * std::exp (-beat * 40.0)));
+                           const auto kick = std::exp (-beat * 30.0) *
+                                             std::sin (twoPi * 55.0 * beat * (1.0 + 2.0 * std::exp (-beat * 40.0)));
                            const auto bass = 0.3 * std::sin (twoPi * (82.4 + c) * t);
                            const auto chord = 0.1 * (std::sin (twoPi * 440.0 * t) + std::sin (twoPi * 554.4 * t) +
                                                      std::sin (twoPi * 3300.0 * t));
@@ -184,8 +196,7 @@ TEST_P (EngineLanes, MatchTheScalarPathSampleBySample)
     for (size_t i = 0; i < 6; ++i)
         EXPECT_NEAR (laneBands[i], scalarBands[i], 1.0e-3) << settings.name << ", level " << i;
     EXPECT_EQ (laneLevels.preLevelPositive.load(), scalarLevels.preLevelPositive.load()) << settings.name;
-    EXPECT_NEAR (laneLevels.postLevelNegative.load(), scalarLevels.postLevelNegative.load(), 1.0e-5)
-        << settings.name;
+    EXPECT_NEAR (laneLevels.postLevelNegative.load(), scalarLevels.postLevelNegative.load(), 1.0e-5) << settings.name;
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryModeAndSetting, EngineLanes,
@@ -195,9 +206,13 @@ INSTANTIATE_TEST_SUITE_P (EveryModeAndSetting, EngineLanes,
                           [] (const auto& info)
                           {
                               const auto mode = std::get<0> (info.param);
-                              std::string name = std::string (std::get<2> (info.param) == Path::avx2 ? "Avx2_" : "Baseline_") +
-                                                 (mode.linearPhase ? "LinearPhase" : "Iir") +
-                                                 std::to_string (mode.oversampleMode == 0 ? 1 : mode.oversampleMode == 1 ? 2 : 8) + "x_";
+                              std::string name =
+                                  std::string (std::get<2> (info.param) == Path::avx2 ? "Avx2_" : "Baseline_") +
+                                  (mode.linearPhase ? "LinearPhase" : "Iir") +
+                                  std::to_string (mode.oversampleMode == 0   ? 1
+                                                  : mode.oversampleMode == 1 ? 2
+                                                                             : 8) +
+                                  "x_";
                               for (const char* c = settingsCases[std::get<1> (info.param)].name; *c != 0; ++c)
                                   if (std::isalnum ((unsigned char) *c))
                                       name += *c;

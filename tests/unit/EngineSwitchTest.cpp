@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace ID = ParameterIDs;
 
 namespace

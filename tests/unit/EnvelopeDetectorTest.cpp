@@ -36,7 +36,7 @@ class EnvelopeDetectorCoefficients : public ::testing::TestWithParam<Coefficient
 
 TEST_P (EnvelopeDetectorCoefficients, MatchTheTimeConstants)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     auto detector = makeDetector (c.sampleRate, c.attackMs, c.releaseMs, true, true);
 
     EXPECT_EQ (detector.sampleRate, c.sampleRate);
@@ -70,7 +70,7 @@ class EnvelopeDetectorStep : public ::testing::TestWithParam<StepCase>
 
 TEST_P (EnvelopeDetectorStep, AttackCovers63PercentOfAStepInTheAttackTime)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     auto detector = makeDetector (c.sampleRate, c.timeMs, 1000.0f, false, false);
 
     float level = 0.0f;
@@ -82,7 +82,7 @@ TEST_P (EnvelopeDetectorStep, AttackCovers63PercentOfAStepInTheAttackTime)
 
 TEST_P (EnvelopeDetectorStep, ReleaseLeaves37PercentAfterTheReleaseTime)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     auto detector = makeDetector (c.sampleRate, 0.0f, c.timeMs, false, false);
     detector.processSample (1.0f);
 
@@ -152,7 +152,7 @@ class EnvelopeDetectorDecibels : public ::testing::TestWithParam<DecibelCase>
 
 TEST_P (EnvelopeDetectorDecibels, ConvertWithAFloorOfMinus96)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     auto detector = makeDetector (48000.0f, 0.0f, 0.0f, c.rms, true);
     EXPECT_NEAR (detector.processSample (c.input), c.expectedDb, 1.0e-4f) << c.input;
 }
@@ -178,7 +178,7 @@ class EnvelopeDetectorFlush : public ::testing::TestWithParam<FlushCase>
 
 TEST_P (EnvelopeDetectorFlush, DecayIntoTheSubnormalRangeBecomesZero)
 {
-    const auto c = GetParam ();
+    const auto c = GetParam();
     OV::EnvelopeDetector detector;
     detector.envelope = c.startEnvelope;
     detector.releaseCoefficient = c.releaseCoefficient;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 /** The factory presets as the preset bar meets them once installed: the repository's

@@ -4,11 +4,12 @@
 
 #include <cmath>
 
+using namespace Dovrel;
+
 namespace
 {
 /** The four lanes of a batch for one input, spread a little so that every lane is checked. */
-template <typename Function>
-std::array<float, 4> evaluate (Function function, std::array<float, 4> inputs)
+template <typename Function> std::array<float, 4> evaluate (Function function, std::array<float, 4> inputs)
 {
     alignas (16) std::array<float, 4> out{};
     function (FloatLanes::load_unaligned (inputs.data())).store_aligned (out.data());

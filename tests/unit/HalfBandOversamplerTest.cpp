@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 constexpr int maxBlock = 512;

@@ -3,6 +3,8 @@
 #include "EngineHarness.h"
 #include "parameters/ParameterIDs.h"
 
+using namespace Dovrel;
+
 namespace ID = ParameterIDs;
 
 namespace
@@ -38,18 +40,19 @@ TEST_F (LatencyFixture, FollowsEveryLatencyParameterAtOnce)
     };
 
     const Step steps[] = {
-        { ID::linearPhase, 1.0f, 1, 0 },    { ID::numBands, 1.0f, 0, 0 },      { ID::numBands, 2.0f, 1, 0 },
-        { ID::oversampleMode, 2.0f, 1, 8 }, { ID::bypassLow, 1.0f, 1, 8 },     { ID::bypassMid, 1.0f, 1, 8 },
-        { ID::bypassHigh, 1.0f, 0, 8 },     { ID::bypassMid, 0.0f, 1, 8 },     { ID::bypassMid, 1.0f, 0, 8 },
-        { ID::bypassLow, 0.0f, 1, 8 },      { ID::bypassLow, 1.0f, 0, 8 },     { ID::bypassHigh, 0.0f, 1, 8 },
-        { ID::oversampleMode, 0.0f, 1, 0 }, { ID::oversampleMode, 1.0f, 1, 2 }, { ID::linearPhase, 0.0f, 0, 2 },
-        { ID::numBands, 3.0f, 0, 2 },       { ID::linearPhase, 1.0f, 1, 2 },
+        {ID::linearPhase, 1.0f, 1, 0},    {ID::numBands, 1.0f, 0, 0},       {ID::numBands, 2.0f, 1, 0},
+        {ID::oversampleMode, 2.0f, 1, 8}, {ID::bypassLow, 1.0f, 1, 8},      {ID::bypassMid, 1.0f, 1, 8},
+        {ID::bypassHigh, 1.0f, 0, 8},     {ID::bypassMid, 0.0f, 1, 8},      {ID::bypassMid, 1.0f, 0, 8},
+        {ID::bypassLow, 0.0f, 1, 8},      {ID::bypassLow, 1.0f, 0, 8},      {ID::bypassHigh, 0.0f, 1, 8},
+        {ID::oversampleMode, 0.0f, 1, 0}, {ID::oversampleMode, 1.0f, 1, 2}, {ID::linearPhase, 0.0f, 0, 2},
+        {ID::numBands, 3.0f, 0, 2},       {ID::linearPhase, 1.0f, 1, 2},
     };
 
     for (const auto& step : steps)
     {
         engine.set (step.id, step.value);
-        const auto oversampler = step.expectedOversampler == 8 ? eightTimes : (step.expectedOversampler == 2 ? twoTimes : 0);
+        const auto oversampler =
+            step.expectedOversampler == 8 ? eightTimes : (step.expectedOversampler == 2 ? twoTimes : 0);
         EXPECT_EQ (latency(), step.expectedCrossover * crossover + oversampler) << step.id << " = " << step.value;
         EXPECT_EQ (engine.processor.oversamplingLatency.load(), oversampler) << step.id;
     }
@@ -64,8 +67,8 @@ TEST_F (LatencyFixture, OtherParametersLeaveTheLatencyAlone)
     for (auto* p : engine.processor.getParameters())
     {
         const auto id = dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID();
-        if (juce::StringArray { ID::numBands, ID::linearPhase, ID::oversampleMode, ID::bypassLow, ID::bypassMid,
-                                ID::bypassHigh }
+        if (juce::StringArray{ID::numBands, ID::linearPhase, ID::oversampleMode, ID::bypassLow, ID::bypassMid,
+                              ID::bypassHigh}
                 .contains (id))
             continue;
 
@@ -84,17 +87,18 @@ TEST (LatencyReactions, ReportNothingBeforeThePlugInIsPrepared)
 
 TEST (LatencyReactions, CrossoverLatencyDependsOnTheHostRateOnly)
 {
-    const std::pair<double, int> rates[] = { { 44100.0, 1536 }, { 48000.0, 3072 }, { 96000.0, 6144 } };
+    const std::pair<double, int> rates[] = {{44100.0, 1536}, {48000.0, 3072}, {96000.0, 6144}};
 
     for (const auto& [rate, expected] : rates)
-        for (const float mode : { 0.0f, 2.0f })
+        for (const float mode : {0.0f, 2.0f})
         {
             EngineHarness engine;
             engine.set (ID::oversampleMode, mode);
             engine.set (ID::linearPhase, 1.0f);
             engine.prepare (rate, 256);
             EXPECT_EQ (engine.processor.crossoverLatency.load(), expected) << rate;
-            EXPECT_EQ (engine.processor.getLatencySamples(), expected + (mode == 0.0f ? 0 : engine.processor.latency8x.load()));
+            EXPECT_EQ (engine.processor.getLatencySamples(),
+                       expected + (mode == 0.0f ? 0 : engine.processor.latency8x.load()));
         }
 }
 

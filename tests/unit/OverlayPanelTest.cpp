@@ -31,7 +31,7 @@ TEST (OverlayPanel, PanelRectangleFollowsTheSizeWithTruncatedMargins)
     {
         OV::OverlayPanel overlay (c.widthDivisor, c.heightDivisor);
         overlay.setSize (c.w, c.h);
-        EXPECT_EQ (overlay.getPanelRectangle (), c.panel) << c.w << " x " << c.h;
+        EXPECT_EQ (overlay.getPanelRectangle(), c.panel) << c.w << " x " << c.h;
     }
 }
 
@@ -60,7 +60,7 @@ TEST (OverlayPanel, ClickOutsideThePanelClosesItAndEdgesCountAsInStrictly)
         bool interceptsSelf = false, interceptsChildren = false;
         overlay.getInterceptsMouseClicks (interceptsSelf, interceptsChildren);
         SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
-        EXPECT_EQ (overlay.isVisible (), !c.closes);
+        EXPECT_EQ (overlay.isVisible(), !c.closes);
         EXPECT_EQ (interceptsSelf, !c.closes);
         EXPECT_EQ (interceptsChildren, !c.closes);
     }
@@ -85,15 +85,15 @@ TEST (OverlayPanel, PaintsWashPanelAndOutline)
     // Blending may round a step either way.
     const auto expectNear = [] (juce::Colour actual, juce::Colour expected)
     {
-        EXPECT_NEAR (actual.getRed (), expected.getRed (), 1);
-        EXPECT_NEAR (actual.getGreen (), expected.getGreen (), 1);
-        EXPECT_NEAR (actual.getBlue (), expected.getBlue (), 1);
+        EXPECT_NEAR (actual.getRed(), expected.getRed(), 1);
+        EXPECT_NEAR (actual.getGreen(), expected.getGreen(), 1);
+        EXPECT_NEAR (actual.getBlue(), expected.getBlue(), 1);
     };
     const auto wash = juce::Colours::white.overlaidWith (juce::Colour (0xbf292929));
     expectNear (image.getPixelAt (10, 10), wash);
     expectNear (image.getPixelAt (590, 350), wash);
-    EXPECT_EQ (image.getPixelAt (300, 180).getARGB (), 0xff1f1f1fu);
+    EXPECT_EQ (image.getPixelAt (300, 180).getARGB(), 0xff1f1f1fu);
     // The outline is centred on the panel's edge.
-    EXPECT_EQ (image.getPixelAt (300, 68).getARGB (), 0xff5eafb6u);
-    EXPECT_EQ (image.getPixelAt (181, 180).getARGB (), 0xff5eafb6u);
+    EXPECT_EQ (image.getPixelAt (300, 68).getARGB(), 0xff5eafb6u);
+    EXPECT_EQ (image.getPixelAt (181, 180).getARGB(), 0xff5eafb6u);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Dovrel;
+
 namespace
 {
 using Dovrel::ParameterIndex;
@@ -37,7 +39,8 @@ TEST (ParameterTable, RealValuesAreWhatTheHostShows)
             if (p.kind == ParameterKind::noiseLevel && stored == 0.0f)
                 EXPECT_EQ (text, "-inf") << p.id;
             else // shown to a tenth of a dB, the noise level to whole dB
-                EXPECT_NEAR (text.getFloatValue(), real, p.kind == ParameterKind::noiseLevel ? 0.51f : 0.051f) << p.id << " at " << stored << ": " << text;
+                EXPECT_NEAR (text.getFloatValue(), real, p.kind == ParameterKind::noiseLevel ? 0.51f : 0.051f)
+                    << p.id << " at " << stored << ": " << text;
         }
     }
 }
@@ -50,11 +53,16 @@ TEST (ParameterTable, RealValuesOfTheEnginesMappings)
         float stored, real;
     };
     const Case cases[] = {
-        {ParameterIndex::thresholdBottomLow, 0.0f, -80.0f}, {ParameterIndex::thresholdTopHigh, 0.5f, -40.0f},
-        {ParameterIndex::thresholdTopMid, 1.0f, 0.0f},      {ParameterIndex::gainLow, -1.0f, -24.0f},
-        {ParameterIndex::gainHigh, 0.5f, 12.0f},            {ParameterIndex::in, 1.0f, 32.0f},
-        {ParameterIndex::out, -0.25f, -8.0f},               {ParameterIndex::noise, 0.0f, -65.0f},
-        {ParameterIndex::noise, 1.0f, 0.0f},                {ParameterIndex::preType, 0.5f, 3.0f},
+        {ParameterIndex::thresholdBottomLow, 0.0f, -80.0f},
+        {ParameterIndex::thresholdTopHigh, 0.5f, -40.0f},
+        {ParameterIndex::thresholdTopMid, 1.0f, 0.0f},
+        {ParameterIndex::gainLow, -1.0f, -24.0f},
+        {ParameterIndex::gainHigh, 0.5f, 12.0f},
+        {ParameterIndex::in, 1.0f, 32.0f},
+        {ParameterIndex::out, -0.25f, -8.0f},
+        {ParameterIndex::noise, 0.0f, -65.0f},
+        {ParameterIndex::noise, 1.0f, 0.0f},
+        {ParameterIndex::preType, 0.5f, 3.0f},
     };
     for (const auto& c : cases)
         EXPECT_EQ (Dovrel::realValue (c.index, c.stored), c.real) << Dovrel::idOf (c.index);
@@ -107,8 +115,8 @@ TEST (ParameterTable, LatencyAndPresetFlags)
         if (!p.inPresets)
             notInPresets.emplace_back (p.id);
     }
-    EXPECT_EQ (latency, (std::vector<std::string>{"bypassLow", "bypassMid", "bypassHigh", "oversampleMode",
-                                                  "numBands", "linearPhase"}));
+    EXPECT_EQ (latency, (std::vector<std::string>{"bypassLow", "bypassMid", "bypassHigh", "oversampleMode", "numBands",
+                                                  "linearPhase"}));
     EXPECT_EQ (notInPresets, std::vector<std::string>{"bypassAll"});
 }
 } // namespace

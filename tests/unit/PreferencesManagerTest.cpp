@@ -9,7 +9,7 @@ namespace
 {
 /** The machine-wide fallback file. Preferences are only ever written to the user's file; as
     root (CI) this folder would be writable, so a stray write would show here. */
-juce::File machineWideFile ()
+juce::File machineWideFile()
 {
     return juce::File ("/var/Orvane/Dovrel VX.preferences");
 }
@@ -22,7 +22,7 @@ struct FileSnapshot
 
     static FileSnapshot of (const juce::File& file)
     {
-        return {file.existsAsFile (), file.getSize (), file.getLastModificationTime ()};
+        return {file.existsAsFile(), file.getSize(), file.getLastModificationTime()};
     }
 
     bool operator== (const FileSnapshot& other) const
@@ -45,10 +45,10 @@ juce::String valueOnDisk (const juce::File& file, const juce::String& key)
 class PreferencesManagerTest : public ::testing::Test
 {
 protected:
-    void TearDown () override { EXPECT_TRUE (FileSnapshot::of (machineWideFile ()) == machineWideBefore); }
+    void TearDown() override { EXPECT_TRUE (FileSnapshot::of (machineWideFile()) == machineWideBefore); }
 
     ScopedPreferencesHome home;
-    FileSnapshot machineWideBefore = FileSnapshot::of (machineWideFile ());
+    FileSnapshot machineWideBefore = FileSnapshot::of (machineWideFile());
 };
 } // namespace
 
@@ -56,16 +56,16 @@ TEST_F (PreferencesManagerTest, UserFileIsTheVendorFolderUnderHome)
 {
     OV::PreferencesManager preferences;
 
-    EXPECT_EQ (preferences.getUserSettings ()->getFile (), home.getPreferencesFile ());
-    EXPECT_EQ (preferences.getCommonSettings (false)->getFile (), machineWideFile ());
+    EXPECT_EQ (preferences.getUserSettings()->getFile(), home.getPreferencesFile());
+    EXPECT_EQ (preferences.getCommonSettings (false)->getFile(), machineWideFile());
 }
 
 TEST_F (PreferencesManagerTest, FirstStartHasNoKeysSoEveryReaderTakesItsDefault)
 {
     OV::PreferencesManager preferences;
-    auto* settings = preferences.getUserSettings ();
+    auto* settings = preferences.getUserSettings();
 
-    EXPECT_EQ (settings->getAllProperties ().size (), 0);
+    EXPECT_EQ (settings->getAllProperties().size(), 0);
     EXPECT_EQ (settings->getIntValue ("theme", 1), 1);
     EXPECT_EQ (settings->getIntValue ("fps", 2), 2);
     EXPECT_EQ (settings->getIntValue ("width", 600), 600);
@@ -83,36 +83,36 @@ TEST_F (PreferencesManagerTest, FirstStartHasNoKeysSoEveryReaderTakesItsDefault)
     };
 
     for (const auto& c : colours)
-        EXPECT_EQ (juce::Colour::fromString (settings->getValue (c.key, c.fallback)).getARGB (), c.argb) << c.key;
+        EXPECT_EQ (juce::Colour::fromString (settings->getValue (c.key, c.fallback)).getARGB(), c.argb) << c.key;
 
-    preferences.saveIfNeeded ();
-    EXPECT_FALSE (home.getPreferencesFile ().exists ()) << "reading alone must not create the file";
+    preferences.saveIfNeeded();
+    EXPECT_FALSE (home.getPreferencesFile().exists()) << "reading alone must not create the file";
 }
 
 TEST_F (PreferencesManagerTest, EveryWriteIsOnDiskAtOnceAndSeenByTheNextEditor)
 {
     {
         OV::PreferencesManager preferences;
-        auto* settings = preferences.getUserSettings ();
+        auto* settings = preferences.getUserSettings();
 
         // No saveIfNeeded() and no message loop: the zero save delay writes on the change.
         settings->setValue ("width", 900);
-        EXPECT_EQ (valueOnDisk (home.getPreferencesFile (), "width"), "900");
+        EXPECT_EQ (valueOnDisk (home.getPreferencesFile(), "width"), "900");
 
         settings->setValue ("theme", 11);
-        EXPECT_EQ (valueOnDisk (home.getPreferencesFile (), "theme"), "11");
-        EXPECT_FALSE (settings->needsToBeSaved ());
+        EXPECT_EQ (valueOnDisk (home.getPreferencesFile(), "theme"), "11");
+        EXPECT_FALSE (settings->needsToBeSaved());
     }
 
-    auto xml = juce::parseXML (home.getPreferencesFile ());
+    auto xml = juce::parseXML (home.getPreferencesFile());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName (), "PROPERTIES");
+    EXPECT_EQ (xml->getTagName(), "PROPERTIES");
 
     OV::PreferencesManager reopened;
-    const auto width = reopened.getUserSettings ()->getIntValue ("width", 600);
+    const auto width = reopened.getUserSettings()->getIntValue ("width", 600);
     EXPECT_EQ (width, 900);
     EXPECT_EQ ((int) (width / 1.66), 542);
-    EXPECT_EQ (reopened.getUserSettings ()->getIntValue ("theme", 1), 11);
+    EXPECT_EQ (reopened.getUserSettings()->getIntValue ("theme", 1), 11);
 }
 
 TEST_F (PreferencesManagerTest, KeysAreFoundWhateverTheirLetterCase)
@@ -132,19 +132,19 @@ TEST_F (PreferencesManagerTest, KeysAreFoundWhateverTheirLetterCase)
         OV::PreferencesManager preferences;
         for (const auto& c : cases)
         {
-            preferences.getUserSettings ()->setValue (c.written, 7);
-            EXPECT_EQ (preferences.getUserSettings ()->getIntValue (c.read, 0), 7) << c.written;
+            preferences.getUserSettings()->setValue (c.written, 7);
+            EXPECT_EQ (preferences.getUserSettings()->getIntValue (c.read, 0), 7) << c.written;
         }
     }
 
     // And in a file written by someone else.
-    juce::File file (home.getPreferencesFile ());
-    ASSERT_TRUE (file.getParentDirectory ().createDirectory ());
+    juce::File file (home.getPreferencesFile());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (
         file.replaceWithText ("<PROPERTIES><VALUE name=\"Custom_THEME_Text\" val=\"ff123456\"/></PROPERTIES>"));
 
     OV::PreferencesManager preferences;
-    EXPECT_EQ (preferences.getUserSettings ()->getValue ("custom_theme_text", "ffFFFFFF"), "ff123456");
+    EXPECT_EQ (preferences.getUserSettings()->getValue ("custom_theme_text", "ffFFFFFF"), "ff123456");
 }
 
 TEST_F (PreferencesManagerTest, UnreadableFileGivesDefaultsAndIsReplacedByTheNextWrite)
@@ -153,13 +153,13 @@ TEST_F (PreferencesManagerTest, UnreadableFileGivesDefaultsAndIsReplacedByTheNex
 
     for (const auto* text : contents)
     {
-        juce::File file (home.getPreferencesFile ());
-        ASSERT_TRUE (file.getParentDirectory ().createDirectory ());
+        juce::File file (home.getPreferencesFile());
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText (text));
 
         OV::PreferencesManager preferences;
-        auto* settings = preferences.getUserSettings ();
-        EXPECT_EQ (settings->getAllProperties ().size (), 0) << text;
+        auto* settings = preferences.getUserSettings();
+        EXPECT_EQ (settings->getAllProperties().size(), 0) << text;
         EXPECT_EQ (settings->getIntValue ("theme", 1), 1) << text;
 
         settings->setValue ("fps", 3);
@@ -170,8 +170,8 @@ TEST_F (PreferencesManagerTest, UnreadableFileGivesDefaultsAndIsReplacedByTheNex
 TEST_F (PreferencesManagerTest, WritesNeverGoToTheMachineWideFile)
 {
     OV::PreferencesManager preferences;
-    preferences.getUserSettings ()->setValue ("theme", 5);
-    EXPECT_TRUE (preferences.saveIfNeeded ());
-    EXPECT_FALSE (preferences.getCommonSettings (false)->needsToBeSaved ());
-    EXPECT_EQ (valueOnDisk (home.getPreferencesFile (), "theme"), "5");
+    preferences.getUserSettings()->setValue ("theme", 5);
+    EXPECT_TRUE (preferences.saveIfNeeded());
+    EXPECT_FALSE (preferences.getCommonSettings (false)->needsToBeSaved());
+    EXPECT_EQ (valueOnDisk (home.getPreferencesFile(), "theme"), "5");
 }

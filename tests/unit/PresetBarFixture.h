@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Dovrel;
+
 /** Every parameter but the global bypass, in the processor's order: what the editor's
     preset bar saves and loads. */
 inline std::vector<juce::String> presetParameterIds()

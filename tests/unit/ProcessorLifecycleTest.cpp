@@ -3,6 +3,8 @@
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
+using namespace Dovrel;
+
 namespace
 {
 void setParameter (DovrelAudioProcessor& processor, const char* id, float value)
@@ -17,9 +19,8 @@ int referenceLatency (int numStages)
 {
     using Filter = juce::dsp::Oversampling<float>::FilterType;
     juce::dsp::Oversampling<float> reference (2);
-    const float stages[3][4] = { { 0.05f, -90.0f, 0.06f, -75.0f },
-                                 { 0.1f, -80.0f, 0.12f, -65.0f },
-                                 { 0.1f, -70.0f, 0.12f, -55.0f } };
+    const float stages[3][4] = {
+        {0.05f, -90.0f, 0.06f, -75.0f}, {0.1f, -80.0f, 0.12f, -65.0f}, {0.1f, -70.0f, 0.12f, -55.0f}};
 
     for (int i = 0; i < numStages; ++i)
         reference.addOversamplingStage (Filter::filterHalfBandFIREquiripple, stages[i][0], stages[i][1], stages[i][2],
@@ -73,13 +74,13 @@ TEST (ProcessorBuses, AcceptsEqualMonoOrStereoLayoutsOnly)
         Set in, out;
         bool accepted;
     } cases[] = {
-        { Set::mono(), Set::mono(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-        { Set::create5point1(), Set::create5point1(), false },
-        { Set::disabled(), Set::stereo(), false },
-        { Set::quadraphonic(), Set::quadraphonic(), false },
+        {Set::mono(), Set::mono(), true},
+        {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), false},
+        {Set::stereo(), Set::mono(), false},
+        {Set::create5point1(), Set::create5point1(), false},
+        {Set::disabled(), Set::stereo(), false},
+        {Set::quadraphonic(), Set::quadraphonic(), false},
     };
 
     for (const auto& c : cases)
@@ -94,11 +95,11 @@ TEST (ProcessorBuses, AcceptsEqualMonoOrStereoLayoutsOnly)
 
 TEST (ProcessorLatency, FollowsTheOversamplerAtEveryModeAndRate)
 {
-    const int expected[3] = { 0, referenceLatency (1), referenceLatency (3) };
+    const int expected[3] = {0, referenceLatency (1), referenceLatency (3)};
     ASSERT_GT (expected[1], 0);
     ASSERT_GT (expected[2], expected[1]);
 
-    for (const double rate : { 44100.0, 48000.0 })
+    for (const double rate : {44100.0, 48000.0})
         for (int mode = 0; mode < 3; ++mode)
         {
             DovrelAudioProcessor processor;
@@ -109,7 +110,8 @@ TEST (ProcessorLatency, FollowsTheOversamplerAtEveryModeAndRate)
             EXPECT_EQ (processor.latency8x.load(), expected[2]);
             EXPECT_EQ (processor.getLatencySamples(), expected[mode]) << rate << " Hz, mode " << mode;
             EXPECT_EQ (processor.getEngine().getOversamplingFactor(), mode == 0 ? 1 : (mode == 1 ? 2 : 8));
-            EXPECT_FLOAT_EQ (processor.getEngine().getProcessingSampleRate(), (float) rate * (float) processor.getEngine().getOversamplingFactor());
+            EXPECT_FLOAT_EQ (processor.getEngine().getProcessingSampleRate(),
+                             (float) rate * (float) processor.getEngine().getOversamplingFactor());
         }
 }
 
@@ -137,7 +139,7 @@ TEST (ProcessorLatency, ModeChangeIsReportedAtOnceAndTheOversamplerFollowsAtTheN
 
 TEST (ProcessorPreparation, BothOversamplersProcessEveryOutputChannel)
 {
-    for (const auto& set : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+    for (const auto& set : {juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo()})
     {
         DovrelAudioProcessor processor;
         juce::AudioProcessor::BusesLayout layout;
@@ -206,4 +208,3 @@ TEST (ProcessorBlocks, PassThroughUntouchedBeforeTheFirstPreparation)
         for (int n = 0; n < 300; ++n)
             ASSERT_EQ (buffer.getSample (c, n), original.getSample (c, n));
 }
-

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+using namespace Dovrel;
+
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -38,7 +40,10 @@ class SettingsPanelTest : public ::testing::Test
 {
 protected:
     // A choice is shown as the editor shows it: through the look.
-    SettingsPanelTest() { themes.onChange = [this] { themed.setTheme (themes.current()); }; }
+    SettingsPanelTest()
+    {
+        themes.onChange = [this] { themed.setTheme (themes.current()); };
+    }
 
     /** A preferences file as a user might leave it after editing it by hand. */
     void writePreferencesFile (const std::map<juce::String, juce::String>& values)

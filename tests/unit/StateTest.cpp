@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 juce::MemoryBlock saveState (DovrelAudioProcessor& processor)
@@ -296,7 +298,7 @@ TEST (PluginState, ARepeatedAttributeSavesTheValueInEffect)
 {
     DovrelAudioProcessor processor, again;
     const auto block = stateBlockAround ("<Params presetName=\"A\" presetName=\"B\">"
-                                 "<PARAM id=\"lowBandCutoff\" value=\"0.25\" value=\"0.95\"/></Params>");
+                                         "<PARAM id=\"lowBandCutoff\" value=\"0.25\" value=\"0.95\"/></Params>");
     processor.setStateInformation (block.data(), (int) block.size());
     EXPECT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::lowBandCutoff)->load(), 0.25f);
     EXPECT_EQ (processor.presetName, "A");

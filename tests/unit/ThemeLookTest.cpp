@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 juce::Image paintToImage (juce::Component& component)
@@ -88,8 +90,7 @@ TEST (ThemeLook, ChildrenDeepDownFindTheParentsThemeEvenUnderLooksOfTheirOwn)
         for (const auto& c : roleCases)
         {
             if (c.colourId >= ThemeLook::backgroundColourId && c.colourId <= ThemeLook::accentColourId)
-                EXPECT_EQ (ThemeLook::colourFor (*component, (ThemeLook::ColourIds) c.colourId),
-                           oddTheme().*(c.role))
+                EXPECT_EQ (ThemeLook::colourFor (*component, (ThemeLook::ColourIds) c.colourId), oddTheme().*(c.role))
                     << c.name;
         }
 

@@ -24,16 +24,16 @@ TEST (ThemeManager, BuiltInThemesInListOrder)
         {"Custom", 0xff000000, 0xffffffff, 0xff474747, 0xff999999},
     };
 
-    const auto themes = OV::ThemeManager::builtInThemes ();
-    ASSERT_EQ (themes.size (), std::size (expected));
+    const auto themes = OV::ThemeManager::builtInThemes();
+    ASSERT_EQ (themes.size(), std::size (expected));
 
-    for (size_t i = 0; i < themes.size (); ++i)
+    for (size_t i = 0; i < themes.size(); ++i)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (themes[i].name, expected[i].name);
-        EXPECT_EQ (themes[i].background.getARGB (), expected[i].background);
-        EXPECT_EQ (themes[i].text.getARGB (), expected[i].text);
-        EXPECT_EQ (themes[i].dimmed.getARGB (), expected[i].dimmed);
-        EXPECT_EQ (themes[i].accent.getARGB (), expected[i].accent);
+        EXPECT_EQ (themes[i].background.getARGB(), expected[i].background);
+        EXPECT_EQ (themes[i].text.getARGB(), expected[i].text);
+        EXPECT_EQ (themes[i].dimmed.getARGB(), expected[i].dimmed);
+        EXPECT_EQ (themes[i].accent.getARGB(), expected[i].accent);
     }
 }

@@ -7,13 +7,13 @@
 namespace
 {
 /** The build folder: the nearest folder above the test executable with a CMake cache. */
-juce::File findBuildFolder ()
+juce::File findBuildFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory ();
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
 
-    for (auto candidate = folder; candidate.getParentDirectory () != candidate;
-         candidate = candidate.getParentDirectory ())
-        if (candidate.getChildFile ("CMakeCache.txt").existsAsFile ())
+    for (auto candidate = folder; candidate.getParentDirectory() != candidate;
+         candidate = candidate.getParentDirectory())
+        if (candidate.getChildFile ("CMakeCache.txt").existsAsFile())
             return candidate;
 
     return folder;
@@ -36,12 +36,12 @@ juce::Image paintMenuInTheme (const OV::ThemeManager::Theme& theme, bool editTex
     menu.displayColours = {theme.background, theme.text, theme.dimmed, theme.accent};
     menu.editedColours = {juce::Colour (0xff102030), juce::Colour (0xfff2e6d0), juce::Colour (0xff6b7280),
                           juce::Colour (0xffe4572e)};
-    menu.backgroundEditor.setLabelValue (menu.editedColours.background.toString ());
-    menu.textEditor.setLabelValue (menu.editedColours.text.toString ());
-    menu.dimmedEditor.setLabelValue (menu.editedColours.dimmed.toString ());
-    menu.accentEditor.setLabelValue (menu.editedColours.accent.toString ());
+    menu.backgroundEditor.setLabelValue (menu.editedColours.background.toString());
+    menu.textEditor.setLabelValue (menu.editedColours.text.toString());
+    menu.dimmedEditor.setLabelValue (menu.editedColours.dimmed.toString());
+    menu.accentEditor.setLabelValue (menu.editedColours.accent.toString());
 
-    juce::Image image (juce::Image::ARGB, menu.getWidth (), menu.getHeight (), true);
+    juce::Image image (juce::Image::ARGB, menu.getWidth(), menu.getHeight(), true);
     {
         juce::Graphics g (image);
         g.fillAll (theme.background);
@@ -49,20 +49,20 @@ juce::Image paintMenuInTheme (const OV::ThemeManager::Theme& theme, bool editTex
         menu.paintEntireComponent (g, true);
 
         if (editTextField)
-            menu.textEditor.getLabel ().showEditor ();
+            menu.textEditor.getLabel().showEditor();
 
         g.fillAll (theme.background);
         menu.paintEntireComponent (g, true);
     }
 
-    menu.textEditor.getLabel ().hideEditor (true);
+    menu.textEditor.getLabel().hideEditor (true);
     return image;
 }
 } // namespace
 
 TEST (ThemePicture, CustomThemeMenuInDarkAndLightThemes)
 {
-    const auto themes = OV::ThemeManager::builtInThemes ();
+    const auto themes = OV::ThemeManager::builtInThemes();
     const auto& dark = themes[0];
     const auto& light = themes[8];
     ASSERT_EQ (dark.name, "Default");
@@ -78,12 +78,12 @@ TEST (ThemePicture, CustomThemeMenuInDarkAndLightThemes)
         g.drawImageAt (lightImage, 0, 361);
     }
 
-    auto file = findBuildFolder ().getChildFile ("pictures/themes.png");
-    ASSERT_TRUE (file.getParentDirectory ().createDirectory ());
-    file.deleteFile ();
+    auto file = findBuildFolder().getChildFile ("pictures/themes.png");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    file.deleteFile();
     {
         juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk ());
+        ASSERT_TRUE (stream.openedOk());
         juce::PNGImageFormat png;
         ASSERT_TRUE (png.writeImageToStream (picture, stream));
     }
@@ -92,11 +92,11 @@ TEST (ThemePicture, CustomThemeMenuInDarkAndLightThemes)
     const juce::uint32 swatches[] = {0xff102030, 0xfff2e6d0, 0xff6b7280, 0xffe4572e};
     for (int row = 0; row < 4; ++row)
     {
-        EXPECT_EQ (darkImage.getPixelAt (386, 123 + 37 * row).getARGB (), swatches[row]) << row;
-        EXPECT_EQ (lightImage.getPixelAt (386, 123 + 37 * row).getARGB (), swatches[row]) << row;
+        EXPECT_EQ (darkImage.getPixelAt (386, 123 + 37 * row).getARGB(), swatches[row]) << row;
+        EXPECT_EQ (lightImage.getPixelAt (386, 123 + 37 * row).getARGB(), swatches[row]) << row;
     }
 
     // Inside the panel but off the editors: the theme's background.
-    EXPECT_EQ (darkImage.getPixelAt (300, 90).getARGB (), dark.background.getARGB ());
-    EXPECT_EQ (lightImage.getPixelAt (300, 90).getARGB (), light.background.getARGB ());
+    EXPECT_EQ (darkImage.getPixelAt (300, 90).getARGB(), dark.background.getARGB());
+    EXPECT_EQ (lightImage.getPixelAt (300, 90).getARGB(), light.background.getARGB());
 }

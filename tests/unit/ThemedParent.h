@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+using namespace Dovrel;
+
 /** A parent with the editor's theme look, so that a widget tested on its own finds its
     colours as it does inside the editor. Children added with adopt() are told about the
     look at once; setTheme() tells them again, as the editor does on a theme change. */

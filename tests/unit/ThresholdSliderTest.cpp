@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 
+using namespace Dovrel;
+
 using attachment_tests::automateFromHostThread;
 using attachment_tests::deliverPendingMessages;
 

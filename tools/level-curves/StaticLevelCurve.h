@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace Dovrel;
+
 /** The static level curve of one band: the output level a steady input level settles
     at, measured by running the band's own DynamicsProcessor on a constant signal. */
 class StaticLevelCurve

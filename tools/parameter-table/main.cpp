@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+using namespace Dovrel;
+
 namespace
 {
 const char* kindName (Dovrel::ParameterKind kind)
@@ -50,8 +52,8 @@ int main()
                      "\"default\": %.9g, \"displayMin\": %.9g, \"displayMax\": %.9g, \"unit\": \"%s\", "
                      "\"affectsLatency\": %s, \"inPresets\": %s}%s\n",
                      p.id, p.name, kindName (p.kind), (double) p.start, (double) p.end, (double) p.defaultValue,
-                     (double) p.displayMin, (double) p.displayMax, p.unit, flag (p.affectsLatency),
-                     flag (p.inPresets), p.index == Dovrel::ParameterIndex::bypassAll ? "" : ",");
+                     (double) p.displayMin, (double) p.displayMax, p.unit, flag (p.affectsLatency), flag (p.inPresets),
+                     p.index == Dovrel::ParameterIndex::bypassAll ? "" : ",");
     }
     std::printf ("  ],\n  \"oversampleModeOptions\": [");
     for (size_t i = 0; i < Dovrel::oversampleModeOptions.size(); ++i)

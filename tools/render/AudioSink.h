@@ -6,7 +6,7 @@
 class AudioSink
 {
 public:
-    virtual ~AudioSink () = default;
+    virtual ~AudioSink() = default;
 
     /** Appends samples [startSample, startSample + numSamples) of every channel. */
     virtual bool write (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples) = 0;

@@ -8,15 +8,15 @@ juce::Result readInteger (const juce::String& option, const juce::String& text, 
 {
     const auto parsed = NumberText::parse (text);
 
-    if (!parsed.isPlainNumber () || parsed.getNumber () != std::floor (parsed.getNumber ()))
+    if (!parsed.isPlainNumber() || parsed.getNumber() != std::floor (parsed.getNumber()))
         return juce::Result::fail (option + " needs a whole number, got \"" + text + "\"");
 
-    if (parsed.getNumber () < lowest || parsed.getNumber () > highest)
+    if (parsed.getNumber() < lowest || parsed.getNumber() > highest)
         return juce::Result::fail (option + " must be " + juce::String (lowest) + " to " + juce::String (highest) +
                                    ", got " + text);
 
-    result = (int) parsed.getNumber ();
-    return juce::Result::ok ();
+    result = (int) parsed.getNumber();
+    return juce::Result::ok();
 }
 
 class ArgumentCursor
@@ -24,8 +24,8 @@ class ArgumentCursor
 public:
     explicit ArgumentCursor (const juce::StringArray& a) : arguments (a) {}
 
-    bool atEnd () const { return index >= arguments.size (); }
-    juce::String next () { return arguments[index++]; }
+    bool atEnd() const { return index >= arguments.size(); }
+    juce::String next() { return arguments[index++]; }
 
     /** The value of an option: what followed "=", or else the next argument. */
     juce::Result value (const juce::String& option, const juce::String& attached, bool hasAttached,
@@ -34,14 +34,14 @@ public:
         if (hasAttached)
         {
             result = attached;
-            return juce::Result::ok ();
+            return juce::Result::ok();
         }
 
-        if (atEnd ())
+        if (atEnd())
             return juce::Result::fail (option + " needs a value");
 
-        result = next ();
-        return juce::Result::ok ();
+        result = next();
+        return juce::Result::ok();
     }
 
 private:
@@ -66,12 +66,12 @@ juce::Result CommandLineParser::parse (const juce::StringArray& arguments, const
             return juce::Result::fail (option + " cannot be combined with the other mode given");
         result.mode = mode;
         modeChosen = true;
-        return juce::Result::ok ();
+        return juce::Result::ok();
     };
 
-    while (!cursor.atEnd ())
+    while (!cursor.atEnd())
     {
-        const auto argument = cursor.next ();
+        const auto argument = cursor.next();
 
         if (optionsEnded || !argument.startsWithChar ('-') || argument == "-")
         {
@@ -89,13 +89,20 @@ juce::Result CommandLineParser::parse (const juce::StringArray& arguments, const
         const auto isLong = argument.startsWith ("--");
         const auto hasAttached = isLong && argument.containsChar ('=');
         const auto option = hasAttached ? argument.upToFirstOccurrenceOf ("=", false, false) : argument;
-        const auto attached = hasAttached ? argument.fromFirstOccurrenceOf ("=", false, false) : juce::String ();
+        const auto attached = hasAttached ? argument.fromFirstOccurrenceOf ("=", false, false) : juce::String();
         juce::String value;
-        auto outcome = juce::Result::ok ();
+        auto outcome = juce::Result::ok();
 
-        static const juce::StringArray flags{
-            "-h", "--help", "--version", "--list-params", "--list-params-markdown", "--make-test-signal", "-c", "--compensate-latency",
-            "-q", "--quiet"};
+        static const juce::StringArray flags{"-h",
+                                             "--help",
+                                             "--version",
+                                             "--list-params",
+                                             "--list-params-markdown",
+                                             "--make-test-signal",
+                                             "-c",
+                                             "--compensate-latency",
+                                             "-q",
+                                             "--quiet"};
 
         if (hasAttached && flags.contains (option))
             return juce::Result::fail (option + " takes no value");
@@ -118,36 +125,36 @@ juce::Result CommandLineParser::parse (const juce::StringArray& arguments, const
         {
             outcome = cursor.value (option, attached, hasAttached, value);
             ParameterAssignment assignment;
-            if (outcome.wasOk ())
+            if (outcome.wasOk())
                 outcome = ParameterAssignment::parse (value, option == "-t" || option == "--param-text", assignment);
-            if (outcome.wasOk ())
+            if (outcome.wasOk())
                 result.parameters.push_back (assignment);
             else
-                outcome = juce::Result::fail (option + ": " + outcome.getErrorMessage ());
+                outcome = juce::Result::fail (option + ": " + outcome.getErrorMessage());
         }
         else if (option == "--preset")
         {
             outcome = cursor.value (option, attached, hasAttached, value);
-            if (outcome.wasOk () && result.preset != juce::File ())
+            if (outcome.wasOk() && result.preset != juce::File())
                 outcome = juce::Result::fail ("--preset given more than once");
-            else if (outcome.wasOk () && value.isEmpty ())
+            else if (outcome.wasOk() && value.isEmpty())
                 outcome = juce::Result::fail ("--preset needs a file name");
-            else if (outcome.wasOk ())
+            else if (outcome.wasOk())
                 result.preset = workingDirectory.getChildFile (value);
         }
         else if (option == "-b" || option == "--block-size")
         {
             outcome = cursor.value (option, attached, hasAttached, value);
-            if (outcome.wasOk ())
+            if (outcome.wasOk())
                 outcome = readInteger (option, value, CommandLineOptions::minBlockSize,
                                        CommandLineOptions::maxBlockSize, result.blockSize);
         }
         else if (option == "--bits")
         {
             outcome = cursor.value (option, attached, hasAttached, value);
-            if (outcome.wasOk ())
+            if (outcome.wasOk())
                 outcome = readInteger (option, value, 16, 32, result.bitsPerSample);
-            if (outcome.wasOk () && result.bitsPerSample != 16 && result.bitsPerSample != 24 &&
+            if (outcome.wasOk() && result.bitsPerSample != 16 && result.bitsPerSample != 24 &&
                 result.bitsPerSample != 32)
                 outcome = juce::Result::fail ("--bits must be 16, 24 or 32, got " + value);
         }
@@ -156,7 +163,7 @@ juce::Result CommandLineParser::parse (const juce::StringArray& arguments, const
             outcome = juce::Result::fail ("unknown option " + option);
         }
 
-        if (outcome.failed ())
+        if (outcome.failed())
             return outcome;
     }
 
@@ -166,45 +173,45 @@ juce::Result CommandLineParser::parse (const juce::StringArray& arguments, const
     case Mode::version:
     case Mode::listParameters:
     case Mode::listParametersMarkdown:
-        if (!positional.isEmpty ())
+        if (!positional.isEmpty())
             return juce::Result::fail ("unexpected argument \"" + positional[0] + "\"");
-        return juce::Result::ok ();
+        return juce::Result::ok();
 
     case Mode::makeTestSignal:
     {
-        if (positional.isEmpty () || positional.size () > 2)
+        if (positional.isEmpty() || positional.size() > 2)
             return juce::Result::fail ("--make-test-signal needs a file name and optionally a length in seconds");
 
         result.output = workingDirectory.getChildFile (positional[0]);
 
-        if (positional.size () == 2)
+        if (positional.size() == 2)
         {
             const auto seconds = NumberText::parse (positional[1]);
-            if (!seconds.isPlainNumber () || seconds.getNumber () < CommandLineOptions::minTestSignalSeconds ||
-                seconds.getNumber () > CommandLineOptions::maxTestSignalSeconds)
+            if (!seconds.isPlainNumber() || seconds.getNumber() < CommandLineOptions::minTestSignalSeconds ||
+                seconds.getNumber() > CommandLineOptions::maxTestSignalSeconds)
                 return juce::Result::fail ("the test signal length must be " +
                                            juce::String (CommandLineOptions::minTestSignalSeconds) + " to " +
                                            juce::String (CommandLineOptions::maxTestSignalSeconds) +
                                            " seconds, got \"" + positional[1] + "\"");
-            result.testSignalSeconds = seconds.getNumber ();
+            result.testSignalSeconds = seconds.getNumber();
         }
-        return juce::Result::ok ();
+        return juce::Result::ok();
     }
 
     case Mode::render:
-        if (positional.size () != 2)
-            return juce::Result::fail (positional.size () < 2 ? "expected an input and an output file"
-                                                              : "unexpected argument \"" + positional[2] + "\"");
+        if (positional.size() != 2)
+            return juce::Result::fail (positional.size() < 2 ? "expected an input and an output file"
+                                                             : "unexpected argument \"" + positional[2] + "\"");
 
         result.input = workingDirectory.getChildFile (positional[0]);
         result.output = workingDirectory.getChildFile (positional[1]);
-        return juce::Result::ok ();
+        return juce::Result::ok();
     }
 
-    return juce::Result::ok ();
+    return juce::Result::ok();
 }
 
-juce::String CommandLineParser::usage ()
+juce::String CommandLineParser::usage()
 {
     return R"(Usage:
   dovrel-render [options] <input> <output>

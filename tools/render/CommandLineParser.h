@@ -11,5 +11,5 @@ public:
     static juce::Result parse (const juce::StringArray& arguments, const juce::File& workingDirectory,
                                CommandLineOptions& result);
 
-    static juce::String usage ();
+    static juce::String usage();
 };

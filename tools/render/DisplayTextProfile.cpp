@@ -25,30 +25,30 @@ DisplayTextProfile::DisplayTextProfile (const juce::RangedAudioParameter& parame
         const auto text = parameter.getText ((float) i / (float) numSamples, 1024);
         const auto parsed = NumberText::parse (text);
 
-        if (!parsed.hasNumber ())
+        if (!parsed.hasNumber())
         {
             words.addIfNotAlreadyThere (NumberText::comparable (text));
             continue;
         }
 
-        const auto unit = NumberText::comparable (parsed.getUnit ());
+        const auto unit = NumberText::comparable (parsed.getUnit());
         if (findUnit (unit) == nullptr)
-            units.push_back ({unit, parsed.getUnit (), parsed.getSuffix ()});
+            units.push_back ({unit, parsed.getUnit(), parsed.getSuffix()});
 
         samples.push_back ({parsed, unit});
     }
 
-    lowest = std::numeric_limits<double>::max ();
-    highest = std::numeric_limits<double>::lowest ();
-    auto finestStep = std::numeric_limits<double>::max ();
+    lowest = std::numeric_limits<double>::max();
+    highest = std::numeric_limits<double>::lowest();
+    auto finestStep = std::numeric_limits<double>::max();
 
     for (const auto& sample : samples)
     {
         const auto scale = scaleOf (sample.comparableUnit);
-        const auto value = sample.text.getNumber () * scale;
+        const auto value = sample.text.getNumber() * scale;
         lowest = std::min (lowest, value);
         highest = std::max (highest, value);
-        finestStep = std::min (finestStep, std::pow (10.0, -sample.text.getDecimalPlaces ()) * scale);
+        finestStep = std::min (finestStep, std::pow (10.0, -sample.text.getDecimalPlaces()) * scale);
         anyNumber = true;
     }
 
@@ -77,12 +77,12 @@ double DisplayTextProfile::scaleOf (const juce::String& comparableUnit) const
 
 DisplayTextProfile::Verdict DisplayTextProfile::check (const NumberText& typed) const
 {
-    const auto unit = NumberText::comparable (typed.getUnit ());
+    const auto unit = NumberText::comparable (typed.getUnit());
 
     if (!anyNumber || findUnit (unit) == nullptr)
         return Verdict::unknownUnit;
 
-    const auto value = typed.getNumber () * scaleOf (unit);
+    const auto value = typed.getNumber() * scaleOf (unit);
 
     if (value < lowest - tolerance || value > highest + tolerance)
         return Verdict::outOfRange;
@@ -95,24 +95,24 @@ bool DisplayTextProfile::isWord (const juce::String& text) const
     return words.contains (NumberText::comparable (text));
 }
 
-juce::StringArray DisplayTextProfile::getUnits () const
+juce::StringArray DisplayTextProfile::getUnits() const
 {
     juce::StringArray result;
     for (const auto& unit : units)
-        if (unit.asDisplayed.isNotEmpty ())
+        if (unit.asDisplayed.isNotEmpty())
             result.add (unit.asDisplayed);
     return result;
 }
 
-bool DisplayTextProfile::hasUnit () const
+bool DisplayTextProfile::hasUnit() const
 {
-    return !getUnits ().isEmpty ();
+    return !getUnits().isEmpty();
 }
 
 juce::String DisplayTextProfile::withDisplayedUnit (const juce::String& number) const
 {
     for (const auto& unit : units)
-        if (unit.asDisplayed.isNotEmpty ())
+        if (unit.asDisplayed.isNotEmpty())
             return number + unit.suffix;
 
     return number;

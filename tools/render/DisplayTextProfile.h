@@ -28,12 +28,12 @@ public:
     bool isWord (const juce::String& text) const;
 
     /** The units, as displayed ("dB"; "Hz", "kHz"), for messages. */
-    juce::StringArray getUnits () const;
+    juce::StringArray getUnits() const;
 
     /** The typed number followed by the first displayed unit, as in "6 dB" for 6. */
     juce::String withDisplayedUnit (const juce::String& number) const;
 
-    bool hasUnit () const;
+    bool hasUnit() const;
 
 private:
     struct Unit

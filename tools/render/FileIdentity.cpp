@@ -10,7 +10,7 @@ juce::String realPath (const juce::File& file)
 {
     char buffer[PATH_MAX];
 
-    if (::realpath (file.getFullPathName ().toRawUTF8 (), buffer) == nullptr)
+    if (::realpath (file.getFullPathName().toRawUTF8(), buffer) == nullptr)
         return {};
 
     return juce::String::fromUTF8 (buffer);
@@ -19,18 +19,18 @@ juce::String realPath (const juce::File& file)
 
 juce::File FileIdentity::resolve (const juce::File& file)
 {
-    if (file.exists ())
+    if (file.exists())
     {
         const auto path = realPath (file);
-        return path.isNotEmpty () ? juce::File (path) : file;
+        return path.isNotEmpty() ? juce::File (path) : file;
     }
 
-    const auto folder = realPath (file.getParentDirectory ());
+    const auto folder = realPath (file.getParentDirectory());
 
-    if (folder.isEmpty ())
+    if (folder.isEmpty())
         return {};
 
-    return juce::File (folder).getChildFile (file.getFileName ());
+    return juce::File (folder).getChildFile (file.getFileName());
 }
 
 bool FileIdentity::isSameFile (const juce::File& a, const juce::File& b)
@@ -38,10 +38,9 @@ bool FileIdentity::isSameFile (const juce::File& a, const juce::File& b)
     struct stat statA, statB;
 
     // Device and inode identify a file whatever path leads to it, hard links included.
-    if (::stat (a.getFullPathName ().toRawUTF8 (), &statA) == 0 &&
-        ::stat (b.getFullPathName ().toRawUTF8 (), &statB) == 0)
+    if (::stat (a.getFullPathName().toRawUTF8(), &statA) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &statB) == 0)
         return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
 
     const auto resolvedA = resolve (a), resolvedB = resolve (b);
-    return resolvedA != juce::File () && resolvedA == resolvedB;
+    return resolvedA != juce::File() && resolvedA == resolvedB;
 }

@@ -2,15 +2,15 @@
 
 juce::Result InputAudioFile::open (juce::AudioFormatManager& formats, const juce::File& file, InputAudioFile& result)
 {
-    const auto name = "input \"" + file.getFullPathName () + "\"";
+    const auto name = "input \"" + file.getFullPathName() + "\"";
 
-    if (file.isDirectory ())
+    if (file.isDirectory())
         return juce::Result::fail (name + " is a folder, not a file");
 
-    if (!file.existsAsFile ())
+    if (!file.existsAsFile())
         return juce::Result::fail (name + " does not exist");
 
-    if (!file.hasReadAccess ())
+    if (!file.hasReadAccess())
         return juce::Result::fail ("cannot read " + name + ": permission denied");
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
@@ -26,5 +26,5 @@ juce::Result InputAudioFile::open (juce::AudioFormatManager& formats, const juce
         return juce::Result::fail ("cannot read " + name + ": its header gives no valid sample rate or length");
 
     result.reader = std::move (reader);
-    return juce::Result::ok ();
+    return juce::Result::ok();
 }

@@ -9,11 +9,11 @@ class InputAudioFile
 public:
     static juce::Result open (juce::AudioFormatManager& formats, const juce::File& file, InputAudioFile& result);
 
-    juce::AudioFormatReader& getReader () const { return *reader; }
-    int getNumChannels () const { return (int) reader->numChannels; }
-    double getSampleRate () const { return reader->sampleRate; }
-    juce::int64 getLengthInSamples () const { return reader->lengthInSamples; }
-    juce::String getFormatName () const { return reader->getFormatName (); }
+    juce::AudioFormatReader& getReader() const { return *reader; }
+    int getNumChannels() const { return (int) reader->numChannels; }
+    double getSampleRate() const { return reader->sampleRate; }
+    juce::int64 getLengthInSamples() const { return reader->lengthInSamples; }
+    juce::String getFormatName() const { return reader->getFormatName(); }
 
 private:
     std::unique_ptr<juce::AudioFormatReader> reader;

@@ -21,7 +21,7 @@ extern "C" void removeWatchedFile (int signalNumber)
 }
 } // namespace
 
-void InterruptCleanup::install ()
+void InterruptCleanup::install()
 {
     for (auto signalNumber : {SIGINT, SIGTERM, SIGHUP})
         std::signal (signalNumber, removeWatchedFile);
@@ -30,11 +30,11 @@ void InterruptCleanup::install ()
 void InterruptCleanup::watch (const juce::File& temporaryFile)
 {
     watching = 0;
-    std::strncpy (watchedPath, temporaryFile.getFullPathName ().toRawUTF8 (), sizeof (watchedPath) - 1);
+    std::strncpy (watchedPath, temporaryFile.getFullPathName().toRawUTF8(), sizeof (watchedPath) - 1);
     watching = 1;
 }
 
-void InterruptCleanup::forget ()
+void InterruptCleanup::forget()
 {
     watching = 0;
 }

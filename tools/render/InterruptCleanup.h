@@ -8,8 +8,8 @@ class InterruptCleanup
 {
 public:
     /** Installs the handlers for SIGINT, SIGTERM and SIGHUP. */
-    static void install ();
+    static void install();
 
     static void watch (const juce::File& temporaryFile);
-    static void forget ();
+    static void forget();
 };

@@ -4,7 +4,7 @@
 
 void LevelStats::add (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
-    for (int channel = 0; channel < buffer.getNumChannels (); ++channel)
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel, startSample);
 
@@ -18,14 +18,14 @@ void LevelStats::add (const juce::AudioBuffer<float>& buffer, int startSample, i
     }
 }
 
-double LevelStats::getRms () const
+double LevelStats::getRms() const
 {
     return numValues > 0 ? std::sqrt (sumOfSquares / (double) numValues) : 0.0;
 }
 
 double LevelStats::toDecibels (double gain)
 {
-    return gain > 0.0 ? 20.0 * std::log10 (gain) : -std::numeric_limits<double>::infinity ();
+    return gain > 0.0 ? 20.0 * std::log10 (gain) : -std::numeric_limits<double>::infinity();
 }
 
 juce::String LevelStats::formatDecibels (double gain)

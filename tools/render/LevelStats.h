@@ -8,8 +8,8 @@ class LevelStats
 public:
     void add (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
 
-    float getPeak () const noexcept { return peak; }
-    double getRms () const;
+    float getPeak() const noexcept { return peak; }
+    double getRms() const;
 
     static double toDecibels (double gain);
 

@@ -13,8 +13,8 @@ bool isDigit (juce::juce_wchar c)
 NumberText NumberText::parse (const juce::String& text)
 {
     NumberText result;
-    const auto trimmed = text.trim ();
-    const auto length = trimmed.length ();
+    const auto trimmed = text.trim();
+    const auto length = trimmed.length();
     int i = 0;
 
     auto digitsFrom = [&] (int start)
@@ -61,7 +61,7 @@ NumberText NumberText::parse (const juce::String& text)
     }
 
     // juce::String's reading is independent of the C locale; the sign is read here.
-    const auto magnitude = trimmed.substring (integerStart, i).getDoubleValue ();
+    const auto magnitude = trimmed.substring (integerStart, i).getDoubleValue();
 
     if (!std::isfinite (magnitude))
     {
@@ -73,11 +73,11 @@ NumberText NumberText::parse (const juce::String& text)
     result.numberFound = true;
     result.number = negative ? -magnitude : magnitude;
     result.suffix = trimmed.substring (i);
-    result.unit = result.suffix.trim ();
+    result.unit = result.suffix.trim();
     return result;
 }
 
 juce::String NumberText::comparable (const juce::String& text)
 {
-    return text.toLowerCase ().removeCharacters (" \t\r\n");
+    return text.toLowerCase().removeCharacters (" \t\r\n");
 }

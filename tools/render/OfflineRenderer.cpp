@@ -15,7 +15,7 @@ juce::Result OfflineRenderer::prepare (int numChannels, double sampleRate)
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (sampleRate, settings.blockSize);
     processor.prepareToPlay (sampleRate, settings.blockSize);
-    return juce::Result::ok ();
+    return juce::Result::ok();
 }
 
 juce::Result OfflineRenderer::render (juce::AudioFormatReader& input, AudioSink& output, Report& report,
@@ -27,17 +27,17 @@ juce::Result OfflineRenderer::render (juce::AudioFormatReader& input, AudioSink&
     if (settings.blockSize < 1)
         return juce::Result::fail ("the block size must be at least 1");
 
-    if (const auto prepared = prepare (numChannels, input.sampleRate); prepared.failed ())
+    if (const auto prepared = prepare (numChannels, input.sampleRate); prepared.failed())
         return prepared;
 
     // Read after preparing: that is when the processor knows its latency.
-    report.latencySamples = juce::jmax (0, processor.getLatencySamples ());
+    report.latencySamples = juce::jmax (0, processor.getLatencySamples());
     const auto skip = settings.compensateLatency ? (juce::int64) report.latencySamples : 0;
     const auto totalToProcess = inputLength + skip;
 
     juce::AudioBuffer<float> buffer (numChannels, settings.blockSize);
     juce::MidiBuffer midi;
-    auto result = juce::Result::ok ();
+    auto result = juce::Result::ok();
 
     for (juce::int64 position = 0; position < totalToProcess; position += settings.blockSize)
     {
@@ -45,8 +45,8 @@ juce::Result OfflineRenderer::render (juce::AudioFormatReader& input, AudioSink&
         const auto fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) blockLength, inputLength - position);
 
         // A view of the first blockLength samples: the last block is shorter, as hosts send it.
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers (), numChannels, blockLength);
-        block.clear ();
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numChannels, blockLength);
+        block.clear();
 
         if (fromInput > 0 && !input.read (&block, 0, fromInput, position, true, true))
         {
@@ -55,7 +55,7 @@ juce::Result OfflineRenderer::render (juce::AudioFormatReader& input, AudioSink&
         }
 
         report.input.add (block, 0, fromInput);
-        midi.clear ();
+        midi.clear();
         processor.processBlock (block, midi);
 
         // Output sample k belongs to input sample k - skip; drop what comes before input sample 0.
@@ -80,7 +80,7 @@ juce::Result OfflineRenderer::render (juce::AudioFormatReader& input, AudioSink&
             onProgress ((double) (position + blockLength) / (double) totalToProcess);
     }
 
-    report.latencySamplesAtEnd = juce::jmax (0, processor.getLatencySamples ());
-    processor.releaseResources ();
+    report.latencySamplesAtEnd = juce::jmax (0, processor.getLatencySamples());
+    processor.releaseResources();
     return result;
 }

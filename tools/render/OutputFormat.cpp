@@ -6,33 +6,33 @@ const juce::String oggQuality = "192 kbps";
 
 juce::String formatName (const juce::AudioFormat& format)
 {
-    return format.getFormatName ().upToFirstOccurrenceOf (" file", false, true).replaceCharacter ('-', ' ');
+    return format.getFormatName().upToFirstOccurrenceOf (" file", false, true).replaceCharacter ('-', ' ');
 }
 } // namespace
 
 juce::Result OutputFormat::choose (juce::AudioFormatManager& formats, const juce::File& file, int requestedBits,
                                    OutputFormat& result)
 {
-    const auto extension = file.getFileExtension ();
-    auto* format = extension.isNotEmpty () ? formats.findFormatForFileExtension (extension) : nullptr;
+    const auto extension = file.getFileExtension();
+    auto* format = extension.isNotEmpty() ? formats.findFormatForFileExtension (extension) : nullptr;
 
     if (format == nullptr)
-        return juce::Result::fail ("cannot tell the output format from \"" + file.getFileName () +
+        return juce::Result::fail ("cannot tell the output format from \"" + file.getFileName() +
                                    "\": use .wav, .aif, .aiff, .flac or .ogg");
 
     result.format = format;
     result.qualityIndex = 0;
     result.lossy = false;
 
-    const auto depths = format->getPossibleBitDepths ();
+    const auto depths = format->getPossibleBitDepths();
 
-    if (depths == juce::Array<int>{32} && format->getQualityOptions ().size () > 0)
+    if (depths == juce::Array<int>{32} && format->getQualityOptions().size() > 0)
     {
         // A lossy codec: the bit depth means nothing to it; the quality does.
         result.lossy = true;
         result.bitsPerSample = 32;
-        result.qualityIndex = juce::jmax (0, format->getQualityOptions ().indexOf (oggQuality));
-        return juce::Result::ok ();
+        result.qualityIndex = juce::jmax (0, format->getQualityOptions().indexOf (oggQuality));
+        return juce::Result::ok();
     }
 
     const auto bits = requestedBits != 0 ? requestedBits : defaultBitsPerSample;
@@ -49,16 +49,16 @@ juce::Result OutputFormat::choose (juce::AudioFormatManager& formats, const juce
     }
 
     result.bitsPerSample = bits;
-    return juce::Result::ok ();
+    return juce::Result::ok();
 }
 
-juce::String OutputFormat::describe () const
+juce::String OutputFormat::describe() const
 {
     if (format == nullptr)
         return {};
 
     if (lossy)
-        return formatName (*format) + ", " + format->getQualityOptions ()[qualityIndex];
+        return formatName (*format) + ", " + format->getQualityOptions()[qualityIndex];
 
-    return formatName (*format) + ", " + juce::String (bitsPerSample) + "-bit" + (isFloatingPoint () ? " float" : "");
+    return formatName (*format) + ", " + juce::String (bitsPerSample) + "-bit" + (isFloatingPoint() ? " float" : "");
 }

@@ -18,8 +18,8 @@ struct OutputFormat
     static juce::Result choose (juce::AudioFormatManager& formats, const juce::File& file, int requestedBits,
                                 OutputFormat& result);
 
-    bool isFloatingPoint () const { return !lossy && bitsPerSample == 32; }
+    bool isFloatingPoint() const { return !lossy && bitsPerSample == 32; }
 
     /** "WAV, 24-bit", "Ogg Vorbis, 192 kbps". */
-    juce::String describe () const;
+    juce::String describe() const;
 };

@@ -7,13 +7,13 @@ juce::Result ParameterAssignment::parse (const juce::String& argument, bool disp
     if (separator < 0)
         return juce::Result::fail ("expected ID=VALUE, got \"" + argument + "\"");
 
-    const auto id = argument.substring (0, separator).trim ();
+    const auto id = argument.substring (0, separator).trim();
 
-    if (id.isEmpty ())
+    if (id.isEmpty())
         return juce::Result::fail ("missing parameter ID in \"" + argument + "\"");
 
     result.parameterID = id;
-    result.value = argument.substring (separator + 1).trim ();
+    result.value = argument.substring (separator + 1).trim();
     result.asDisplayText = displayText;
-    return juce::Result::ok ();
+    return juce::Result::ok();
 }

@@ -8,10 +8,10 @@ juce::Result ParameterSetter::unknownParameter (const juce::String& parameterID)
 {
     juce::String message = "unknown parameter \"" + parameterID + "\"";
 
-    for (auto* each : parameters.processor.getParameters ())
+    for (auto* each : parameters.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (each))
-            if (ranged->getParameterID ().equalsIgnoreCase (parameterID))
-                return juce::Result::fail (message + " (did you mean \"" + ranged->getParameterID () + "\"?)");
+            if (ranged->getParameterID().equalsIgnoreCase (parameterID))
+                return juce::Result::fail (message + " (did you mean \"" + ranged->getParameterID() + "\"?)");
 
     return juce::Result::fail (message + " (--list-params shows them all)");
 }
@@ -28,17 +28,17 @@ juce::Result ParameterSetter::apply (const ParameterAssignment& assignment) cons
     const auto result = assignment.asDisplayText ? reader.readDisplayText (assignment.value, normalised)
                                                  : reader.read (assignment.value, normalised);
 
-    if (result.failed ())
+    if (result.failed())
         return result;
 
     parameter->setValueNotifyingHost (normalised);
-    return juce::Result::ok ();
+    return juce::Result::ok();
 }
 
 juce::String ParameterSetter::describe (const juce::String& parameterID) const
 {
     if (auto* parameter = parameters.getParameter (parameterID))
-        return parameter->getCurrentValueAsText ();
+        return parameter->getCurrentValueAsText();
 
     return {};
 }

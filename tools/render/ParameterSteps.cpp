@@ -2,8 +2,8 @@
 
 bool ParameterSteps::isStepped (const juce::RangedAudioParameter& parameter)
 {
-    const auto numSteps = parameter.getNumSteps ();
-    return parameter.isBoolean () || parameter.isDiscrete () || (numSteps >= 2 && numSteps <= maxListedValues);
+    const auto numSteps = parameter.getNumSteps();
+    return parameter.isBoolean() || parameter.isDiscrete() || (numSteps >= 2 && numSteps <= maxListedValues);
 }
 
 juce::StringArray ParameterSteps::valueTexts (const juce::RangedAudioParameter& parameter)
@@ -13,7 +13,7 @@ juce::StringArray ParameterSteps::valueTexts (const juce::RangedAudioParameter& 
     if (!isStepped (parameter))
         return texts;
 
-    const auto numSteps = juce::jmax (2, parameter.getNumSteps ());
+    const auto numSteps = juce::jmax (2, parameter.getNumSteps());
     for (int i = 0; i < numSteps; ++i)
         texts.add (parameter.getText ((float) i / (float) (numSteps - 1), 1024));
 

@@ -24,11 +24,11 @@ public:
     juce::Result readValue (double value, float& normalisedValue) const;
 
 private:
-    bool isSteppedParameter () const;
+    bool isSteppedParameter() const;
     juce::Result readSteppedText (const juce::String& typed, float& normalisedValue) const;
     juce::Result readContinuousText (const juce::String& typed, float& normalisedValue) const;
-    juce::String rangeText () const;
-    juce::String displayRangeText () const;
+    juce::String rangeText() const;
+    juce::String displayRangeText() const;
     juce::Result fail (const juce::String& message) const;
 
     const juce::RangedAudioParameter& parameter;

@@ -2,6 +2,8 @@
 
 #include "parameters/ParameterIDs.h"
 
+using namespace Dovrel;
+
 juce::Result PresetFile::load (const juce::File& source, PresetFile& result)
 {
     const auto name = "preset \"" + source.getFullPathName() + "\"";

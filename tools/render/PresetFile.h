@@ -18,7 +18,7 @@ public:
         written are reported in the warnings. */
     void applyTo (juce::AudioProcessorValueTreeState& parameters, juce::StringArray& warnings) const;
 
-    juce::String getName () const;
+    juce::String getName() const;
 
     static constexpr const char* rootTag = OV::PresetModel::rootTag;
 

@@ -11,12 +11,12 @@ constexpr int barWidth = 40;
 
 ProgressBar::ProgressBar (std::ostream& s, bool shouldDraw) : stream (s), enabled (shouldDraw) {}
 
-ProgressBar::~ProgressBar ()
+ProgressBar::~ProgressBar()
 {
-    finish ();
+    finish();
 }
 
-bool ProgressBar::stderrIsTerminal ()
+bool ProgressBar::stderrIsTerminal()
 {
     return ::isatty (STDERR_FILENO) != 0;
 }
@@ -37,7 +37,7 @@ void ProgressBar::update (double fraction)
            << "] " << percent << "%" << std::flush;
 }
 
-void ProgressBar::finish ()
+void ProgressBar::finish()
 {
     if (!enabled || shownPercent < 0)
         return;

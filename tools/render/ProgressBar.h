@@ -8,16 +8,16 @@ class ProgressBar
 {
 public:
     ProgressBar (std::ostream& stream, bool enabled);
-    ~ProgressBar ();
+    ~ProgressBar();
 
     /** Done fraction, 0 to 1; redraws only when the shown percentage changes. */
     void update (double fraction);
 
     /** Clears the bar so that the next output starts on a clean line. */
-    void finish ();
+    void finish();
 
     /** True when stderr is a terminal. */
-    static bool stderrIsTerminal ();
+    static bool stderrIsTerminal();
 
 private:
     std::ostream& stream;

@@ -18,5 +18,5 @@ struct RenderSummary
     OfflineRenderer::Report report;
     double wallSeconds = 0.0;
 
-    juce::String format () const;
+    juce::String format() const;
 };

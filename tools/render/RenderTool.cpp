@@ -11,12 +11,14 @@
 
 #include "plugin/PluginProcessor.h"
 
+using namespace Dovrel;
+
 namespace
 {
 // Error and warning messages are one line each, whatever a framework message holds.
 juce::String oneLine (const juce::String& text)
 {
-    return text.replaceCharacters ("\r\n", "  ").trim ();
+    return text.replaceCharacters ("\r\n", "  ").trim();
 }
 } // namespace
 
@@ -37,19 +39,19 @@ int RenderTool::run (const juce::StringArray& arguments, const juce::File& worki
 {
     CommandLineOptions options;
 
-    if (const auto parsed = CommandLineParser::parse (arguments, workingDirectory, options); parsed.failed ())
-        return fail (parsed.getErrorMessage (), usageError);
+    if (const auto parsed = CommandLineParser::parse (arguments, workingDirectory, options); parsed.failed())
+        return fail (parsed.getErrorMessage(), usageError);
 
     switch (options.mode)
     {
     case CommandLineOptions::Mode::help:
-        out << CommandLineParser::usage ();
+        out << CommandLineParser::usage();
         return success;
     case CommandLineOptions::Mode::version:
         out << "dovrel-render " << DOVREL_VERSION_STRING << std::endl;
         return success;
     case CommandLineOptions::Mode::listParameters:
-        return listParameters ();
+        return listParameters();
     case CommandLineOptions::Mode::listParametersMarkdown:
     {
         DovrelAudioProcessor engine;
@@ -65,7 +67,7 @@ int RenderTool::run (const juce::StringArray& arguments, const juce::File& worki
     return failure;
 }
 
-int RenderTool::listParameters ()
+int RenderTool::listParameters()
 {
     DovrelAudioProcessor engine;
     out << ParameterListing::describe (engine);
@@ -81,7 +83,7 @@ int RenderTool::render (const CommandLineOptions& options)
 
     job.onStart = [&] (double seconds) {
         progress =
-            std::make_unique<ProgressBar> (err, seconds >= progressBarSeconds && ProgressBar::stderrIsTerminal ());
+            std::make_unique<ProgressBar> (err, seconds >= progressBarSeconds && ProgressBar::stderrIsTerminal());
     };
 
     const auto result = job.run (summary, warnings,
@@ -90,16 +92,16 @@ int RenderTool::render (const CommandLineOptions& options)
                                      if (progress != nullptr)
                                          progress->update (fraction);
                                  });
-    progress.reset ();
+    progress.reset();
 
     for (const auto& warning : warnings)
         warn (warning);
 
-    if (result.failed ())
-        return fail (result.getErrorMessage (), failure);
+    if (result.failed())
+        return fail (result.getErrorMessage(), failure);
 
     if (!options.quiet)
-        out << summary.format () << std::flush;
+        out << summary.format() << std::flush;
 
     return success;
 }
@@ -107,31 +109,31 @@ int RenderTool::render (const CommandLineOptions& options)
 int RenderTool::makeTestSignal (const CommandLineOptions& options)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats ();
+    formats.registerBasicFormats();
 
     const auto target = FileIdentity::resolve (options.output);
-    if (target == juce::File ())
-        return fail ("cannot write \"" + options.output.getFullPathName () + "\": its folder does not exist", failure);
+    if (target == juce::File())
+        return fail ("cannot write \"" + options.output.getFullPathName() + "\": its folder does not exist", failure);
 
     OutputFormat format;
-    if (const auto chosen = OutputFormat::choose (formats, target, options.bitsPerSample, format); chosen.failed ())
-        return fail (chosen.getErrorMessage (), failure);
+    if (const auto chosen = OutputFormat::choose (formats, target, options.bitsPerSample, format); chosen.failed())
+        return fail (chosen.getErrorMessage(), failure);
 
     const auto signal = TestSignalGenerator::generate (options.testSignalSeconds);
     SafeAudioFileWriter writer (target);
 
-    auto result = writer.open (format, TestSignalGenerator::defaultSampleRate, signal.getNumChannels ());
-    if (result.wasOk () && !writer.write (signal, 0, signal.getNumSamples ()))
-        result = juce::Result::fail ("writing \"" + options.output.getFullPathName () + "\" failed (disk full?)");
-    if (result.wasOk ())
-        result = writer.commit ();
+    auto result = writer.open (format, TestSignalGenerator::defaultSampleRate, signal.getNumChannels());
+    if (result.wasOk() && !writer.write (signal, 0, signal.getNumSamples()))
+        result = juce::Result::fail ("writing \"" + options.output.getFullPathName() + "\" failed (disk full?)");
+    if (result.wasOk())
+        result = writer.commit();
 
-    if (result.failed ())
-        return fail (result.getErrorMessage (), failure);
+    if (result.failed())
+        return fail (result.getErrorMessage(), failure);
 
     if (!options.quiet)
-        out << "wrote " << options.output.getFullPathName () << ": " << options.testSignalSeconds << " s, "
-            << TestSignalGenerator::defaultSampleRate << " Hz, stereo, " << format.describe () << std::endl;
+        out << "wrote " << options.output.getFullPathName() << ": " << options.testSignalSeconds << " s, "
+            << TestSignalGenerator::defaultSampleRate << " Hz, stereo, " << format.describe() << std::endl;
 
     return success;
 }

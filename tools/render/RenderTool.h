@@ -26,7 +26,7 @@ public:
 private:
     int render (const CommandLineOptions& options);
     int makeTestSignal (const CommandLineOptions& options);
-    int listParameters ();
+    int listParameters();
     int fail (const juce::String& message, int status);
     void warn (const juce::String& message);
 

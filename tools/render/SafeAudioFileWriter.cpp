@@ -4,47 +4,47 @@
 
 SafeAudioFileWriter::SafeAudioFileWriter (const juce::File& targetFile) : target (targetFile) {}
 
-SafeAudioFileWriter::~SafeAudioFileWriter ()
+SafeAudioFileWriter::~SafeAudioFileWriter()
 {
-    writer.reset ();
+    writer.reset();
 
     if (temporary != nullptr)
     {
-        temporary->deleteTemporaryFile ();
-        InterruptCleanup::forget ();
+        temporary->deleteTemporaryFile();
+        InterruptCleanup::forget();
     }
 }
 
 juce::Result SafeAudioFileWriter::open (const OutputFormat& format, double sampleRate, int numChannels)
 {
-    const auto name = "\"" + target.getFullPathName () + "\"";
-    const auto folder = target.getParentDirectory ();
+    const auto name = "\"" + target.getFullPathName() + "\"";
+    const auto folder = target.getParentDirectory();
 
-    if (target.isDirectory ())
+    if (target.isDirectory())
         return juce::Result::fail ("cannot write " + name + ": it is a folder");
 
-    if (!folder.isDirectory ())
-        return juce::Result::fail ("cannot write " + name + ": folder \"" + folder.getFullPathName () +
+    if (!folder.isDirectory())
+        return juce::Result::fail ("cannot write " + name + ": folder \"" + folder.getFullPathName() +
                                    "\" does not exist");
 
     temporary = std::make_unique<juce::TemporaryFile> (target, juce::TemporaryFile::useHiddenFile);
-    InterruptCleanup::watch (temporary->getFile ());
+    InterruptCleanup::watch (temporary->getFile());
 
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile ());
+    auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
 
-    if (!stream->openedOk ())
-        return juce::Result::fail ("cannot write " + name + ": " + stream->getStatus ().getErrorMessage ());
+    if (!stream->openedOk())
+        return juce::Result::fail ("cannot write " + name + ": " + stream->getStatus().getErrorMessage());
 
-    writer.reset (format.format->createWriterFor (stream.get (), sampleRate, (unsigned int) numChannels,
+    writer.reset (format.format->createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
                                                   format.bitsPerSample, {}, format.qualityIndex));
 
     if (writer == nullptr)
-        return juce::Result::fail ("cannot write " + name + " as " + format.describe () + " at " +
+        return juce::Result::fail ("cannot write " + name + " as " + format.describe() + " at " +
                                    juce::String (sampleRate) + " Hz");
 
-    stream.release (); // the writer owns it now
+    stream.release(); // the writer owns it now
     outputFormat = format;
-    return juce::Result::ok ();
+    return juce::Result::ok();
 }
 
 bool SafeAudioFileWriter::write (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
@@ -62,10 +62,10 @@ bool SafeAudioFileWriter::write (const juce::AudioBuffer<float>& buffer, int sta
     return true;
 }
 
-juce::Result SafeAudioFileWriter::verifyWrittenFile () const
+juce::Result SafeAudioFileWriter::verifyWrittenFile() const
 {
     std::unique_ptr<juce::AudioFormatReader> reader (
-        outputFormat.format->createReaderFor (new juce::FileInputStream (temporary->getFile ()), true));
+        outputFormat.format->createReaderFor (new juce::FileInputStream (temporary->getFile()), true));
 
     if (reader == nullptr)
         return juce::Result::fail ("the written file does not read back");
@@ -75,24 +75,24 @@ juce::Result SafeAudioFileWriter::verifyWrittenFile () const
         return juce::Result::fail ("the written file holds " + juce::String (reader->lengthInSamples) +
                                    " samples instead of " + juce::String (samplesWritten));
 
-    return juce::Result::ok ();
+    return juce::Result::ok();
 }
 
-juce::Result SafeAudioFileWriter::commit ()
+juce::Result SafeAudioFileWriter::commit()
 {
-    const auto name = "\"" + target.getFullPathName () + "\"";
+    const auto name = "\"" + target.getFullPathName() + "\"";
 
     if (writer == nullptr || writeFailed)
         return juce::Result::fail ("writing " + name + " failed (disk full?)");
 
-    writer.reset (); // finishes the header and closes the stream
+    writer.reset(); // finishes the header and closes the stream
 
-    if (const auto check = verifyWrittenFile (); check.failed ())
-        return juce::Result::fail ("writing " + name + " failed: " + check.getErrorMessage ());
+    if (const auto check = verifyWrittenFile(); check.failed())
+        return juce::Result::fail ("writing " + name + " failed: " + check.getErrorMessage());
 
-    if (!temporary->overwriteTargetFileWithTemporary ())
+    if (!temporary->overwriteTargetFileWithTemporary())
         return juce::Result::fail ("cannot move the rendered file to " + name);
 
-    InterruptCleanup::forget ();
-    return juce::Result::ok ();
+    InterruptCleanup::forget();
+    return juce::Result::ok();
 }

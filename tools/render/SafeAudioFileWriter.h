@@ -10,7 +10,7 @@ class SafeAudioFileWriter : public AudioSink
 {
 public:
     explicit SafeAudioFileWriter (const juce::File& target);
-    ~SafeAudioFileWriter () override;
+    ~SafeAudioFileWriter() override;
 
     juce::Result open (const OutputFormat& format, double sampleRate, int numChannels);
 
@@ -18,10 +18,10 @@ public:
 
     /** Finishes the file, checks that it reads back with every sample written, and
         moves it over the target. */
-    juce::Result commit ();
+    juce::Result commit();
 
 private:
-    juce::Result verifyWrittenFile () const;
+    juce::Result verifyWrittenFile() const;
 
     juce::File target;
     std::unique_ptr<juce::TemporaryFile> temporary;

@@ -20,14 +20,14 @@ void addKick (juce::AudioBuffer<float>& out, double sampleRate, double start)
     const auto first = (int) (start * sampleRate);
     const auto length = (int) (0.45 * sampleRate);
 
-    for (int i = 0; i < length && first + i < out.getNumSamples (); ++i)
+    for (int i = 0; i < length && first + i < out.getNumSamples(); ++i)
     {
         const auto t = i / sampleRate;
         const auto frequency = 50.0 + 110.0 * std::exp (-t / 0.03);
         phase += twoPi * frequency / sampleRate;
         const auto value = (float) (0.9 * std::sin (phase) * std::exp (-t / 0.12));
 
-        for (int channel = 0; channel < out.getNumChannels (); ++channel)
+        for (int channel = 0; channel < out.getNumChannels(); ++channel)
             out.addSample (channel, first + i, value);
     }
 }
@@ -41,10 +41,10 @@ void addNoiseHit (juce::AudioBuffer<float>& out, double sampleRate, const Voice&
     const auto right = (float) std::sqrt (0.5 * (1.0 + voice.pan));
     auto previous = 0.0f;
 
-    for (int i = 0; i < length && first + i < out.getNumSamples (); ++i)
+    for (int i = 0; i < length && first + i < out.getNumSamples(); ++i)
     {
         const auto t = i / sampleRate;
-        const auto white = random.nextFloat () * 2.0f - 1.0f;
+        const auto white = random.nextFloat() * 2.0f - 1.0f;
         auto noise = white;
 
         // A first difference tilts white noise up, towards a hi-hat's sizzle.
@@ -58,7 +58,7 @@ void addNoiseHit (juce::AudioBuffer<float>& out, double sampleRate, const Voice&
         const auto value = (float) ((noise + tone) * level * std::exp (-t / decaySeconds));
 
         out.addSample (0, first + i, value * left);
-        if (out.getNumChannels () > 1)
+        if (out.getNumChannels() > 1)
             out.addSample (1, first + i, value * right);
     }
 }
@@ -66,13 +66,13 @@ void addNoiseHit (juce::AudioBuffer<float>& out, double sampleRate, const Voice&
 void addTone (juce::AudioBuffer<float>& out, double sampleRate)
 {
     // A fifth, A2 and E3, slightly detuned between the sides, with a slow swell.
-    for (int i = 0; i < out.getNumSamples (); ++i)
+    for (int i = 0; i < out.getNumSamples(); ++i)
     {
         const auto t = i / sampleRate;
         const auto swell = 0.6 + 0.4 * std::sin (twoPi * 0.25 * t);
         const auto fadeIn = std::min (1.0, t / 0.05);
 
-        for (int channel = 0; channel < out.getNumChannels (); ++channel)
+        for (int channel = 0; channel < out.getNumChannels(); ++channel)
         {
             const auto detune = channel == 0 ? 1.0 : 1.003;
             const auto value = std::sin (twoPi * 110.0 * detune * t) + 0.6 * std::sin (twoPi * 164.81 * detune * t);
@@ -86,7 +86,7 @@ juce::AudioBuffer<float> TestSignalGenerator::generate (double seconds, double s
 {
     const auto numSamples = (int) std::llround (seconds * sampleRate);
     juce::AudioBuffer<float> out (2, juce::jmax (0, numSamples));
-    out.clear ();
+    out.clear();
 
     juce::Random random (0x0d0e1); // fixed seed: the same signal on every run
 
@@ -107,11 +107,11 @@ juce::AudioBuffer<float> TestSignalGenerator::generate (double seconds, double s
 
     addTone (out, sampleRate);
 
-    for (int channel = 0; channel < out.getNumChannels (); ++channel)
-        for (int i = 0; i < out.getNumSamples (); ++i)
-            out.addSample (channel, i, 0.003f * (random.nextFloat () * 2.0f - 1.0f)); // about -50 dBFS
+    for (int channel = 0; channel < out.getNumChannels(); ++channel)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            out.addSample (channel, i, 0.003f * (random.nextFloat() * 2.0f - 1.0f)); // about -50 dBFS
 
-    if (const auto peak = out.getMagnitude (0, out.getNumSamples ()); peak > 0.0f)
+    if (const auto peak = out.getMagnitude (0, out.getNumSamples()); peak > 0.0f)
         out.applyGain (peakAfterNormalising / peak);
 
     return out;

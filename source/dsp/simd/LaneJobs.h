@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace Dovrel
+{
 // The plain data the LaneKernels loops read and write.
 
 /** The crossover filters of a channel pair (see BandSplitter::splitPair). */
@@ -38,4 +40,4 @@ struct LaneDynamicsJob
         dB, -infinity for a lane that reported nothing. */
     alignas (32) std::array<float, 8> peakInput, peakOutput;
 };
-
+} // namespace Dovrel

@@ -12,368 +12,369 @@
 
 #include <limits>
 
+namespace Dovrel
+{
 namespace LaneKernelCode
 {
-/** The step of one biquad section on lanes: the scalar BandSplitter::processBiquad,
-    term for term, so that every path gives the same samples. */
-template <typename B>
-struct SectionStep
-{
-    B b0, b1, b2, a1, a2;
-    B x1, x2, y1, y2;
-
-    B operator() (B x) noexcept
+    /** The step of one biquad section on lanes: the scalar BandSplitter::processBiquad,
+        term for term, so that every path gives the same samples. */
+    template <typename B> struct SectionStep
     {
-        auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        B b0, b1, b2, a1, a2;
+        B x1, x2, y1, y2;
 
-        // Flushed at float's smallest normal, as the scalar filter does.
-        y = xsimd::select (xsimd::abs (y) < B ((double) 1.1754944e-38f), B (0.0), y);
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
-
-/** One biquad section of a channel pair, the channels as lanes, with its state read
-    from and written back to the channels' own. */
-template <typename D>
-struct PairSection : SectionStep<D>
-{
-    LaneSplitJob::State* left;
-    LaneSplitJob::State* right;
-
-    PairSection (const LaneSplitJob::Coefficients& c, const std::array<LaneSplitJob::State*, 2>& s) noexcept
-        : SectionStep<D>{c[0], c[1], c[2], c[3], c[4], lanes (s, 0), lanes (s, 1), lanes (s, 2), lanes (s, 3)},
-          left (s[0]), right (s[1])
-    {
-    }
-
-    ~PairSection()
-    {
-        alignas (16) std::array<std::array<double, 2>, 4> out;
-        this->x1.store_aligned (out[0].data());
-        this->x2.store_aligned (out[1].data());
-        this->y1.store_aligned (out[2].data());
-        this->y2.store_aligned (out[3].data());
-        *left = {out[0][0], out[1][0], out[2][0], out[3][0]};
-        *right = {out[0][1], out[1][1], out[2][1], out[3][1]};
-    }
-
-    static D lanes (const std::array<LaneSplitJob::State*, 2>& s, size_t i) noexcept
-    {
-        alignas (16) const std::array<double, 2> values{(*s[0])[i], (*s[1])[i]};
-        return D::load_aligned (values.data());
-    }
-
-    PairSection (const PairSection&) = delete;
-    PairSection& operator= (const PairSection&) = delete;
-};
-
-template <typename D>
-inline void storeBands (const D& low, const D& mid, const D* high, BandFrame& frame) noexcept
-{
-    alignas (16) std::array<double, 6> values{};
-    low.store_aligned (values.data());
-    mid.store_aligned (values.data() + 2);
-    if (high != nullptr)
-        high->store_aligned (values.data() + 4);
-    for (size_t i = 0; i < 6; ++i)
-        frame.lanes[i] = (float) values[i];
-    frame.lanes[6] = frame.lanes[7] = 0.0f;
-}
-
-template <typename D, bool twoSections, bool threeBands>
-void splitWith (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
-                BandFrame* frames) noexcept
-{
-    const auto& c = job.coefficients;
-    const auto& s = job.states;
-    PairSection<D> lowLp1 (*c[0], s[0]), lowLp2 (*c[0], s[1]), lowHp1 (*c[1], s[2]), lowHp2 (*c[1], s[3]);
-    PairSection<D> highLp1 (*c[2], s[4]), highLp2 (*c[2], s[5]), highHp1 (*c[3], s[6]), highHp2 (*c[3], s[7]);
-    PairSection<D> allpass (*c[4], s[8]);
-
-    // A single 12 dB/oct high-pass is inverted so that it sums with its low-pass.
-    const auto sign = D (twoSections ? 1.0 : -1.0);
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        alignas (16) const std::array<double, 2> input{(double) left[n], right != nullptr ? (double) right[n] : 0.0};
-        const auto x = D::load_aligned (input.data());
-
-        if constexpr (threeBands)
+        B operator() (B x) noexcept
         {
-            const auto u = twoSections ? highLp2 (highLp1 (x)) : highLp1 (x);
-            const auto low = twoSections ? lowLp2 (lowLp1 (u)) : lowLp1 (u);
-            const auto mid = twoSections ? lowHp2 (lowHp1 (u)) : sign * lowHp1 (u);
-            const auto high = allpass (twoSections ? highHp2 (highHp1 (x)) : sign * highHp1 (x));
-            storeBands (low, mid, &high, frames[n]);
+            auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+
+            // Flushed at float's smallest normal, as the scalar filter does.
+            y = xsimd::select (xsimd::abs (y) < B ((double) 1.1754944e-38f), B (0.0), y);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
         }
-        else
+    };
+
+    /** One biquad section of a channel pair, the channels as lanes, with its state read
+        from and written back to the channels' own. */
+    template <typename D> struct PairSection : SectionStep<D>
+    {
+        LaneSplitJob::State* left;
+        LaneSplitJob::State* right;
+
+        PairSection (const LaneSplitJob::Coefficients& c, const std::array<LaneSplitJob::State*, 2>& s) noexcept
+            : SectionStep<D>{c[0], c[1], c[2], c[3], c[4], lanes (s, 0), lanes (s, 1), lanes (s, 2), lanes (s, 3)},
+              left (s[0]),
+              right (s[1])
         {
-            const auto low = twoSections ? lowLp2 (lowLp1 (x)) : lowLp1 (x);
-            const auto mid = twoSections ? lowHp2 (lowHp1 (x)) : sign * lowHp1 (x);
-            storeBands<D> (low, mid, nullptr, frames[n]);
         }
-    }
-}
 
-template <typename D>
-void split (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
-            BandFrame* frames) noexcept
-{
-    if (job.twoSections)
-        job.threeBands ? splitWith<D, true, true> (job, left, right, numSamples, frames)
-                       : splitWith<D, true, false> (job, left, right, numSamples, frames);
-    else
-        job.threeBands ? splitWith<D, false, true> (job, left, right, numSamples, frames)
-                       : splitWith<D, false, false> (job, left, right, numSamples, frames);
-}
+        ~PairSection()
+        {
+            alignas (16) std::array<std::array<double, 2>, 4> out;
+            this->x1.store_aligned (out[0].data());
+            this->x2.store_aligned (out[1].data());
+            this->y1.store_aligned (out[2].data());
+            this->y2.store_aligned (out[3].data());
+            *left = {out[0][0], out[1][0], out[2][0], out[3][0]};
+            *right = {out[0][1], out[1][1], out[2][1], out[3][1]};
+        }
 
-/** Two biquad sections side by side for a channel pair: lanes 0/1 run the first
-    section on the left and right channel, lanes 2/3 the second. */
-template <typename Q>
-struct QuadSection : SectionStep<Q>
-{
-    std::array<LaneSplitJob::State*, 4> states;
+        static D lanes (const std::array<LaneSplitJob::State*, 2>& s, size_t i) noexcept
+        {
+            alignas (16) const std::array<double, 2> values{(*s[0])[i], (*s[1])[i]};
+            return D::load_aligned (values.data());
+        }
 
-    QuadSection (const LaneSplitJob::Coefficients& first, const std::array<LaneSplitJob::State*, 2>& a,
-                 const LaneSplitJob::Coefficients& second,
-                 const std::array<LaneSplitJob::State*, 2>& b) noexcept
-        : SectionStep<Q>{pair (first, second, 0), pair (first, second, 1), pair (first, second, 2),
-                         pair (first, second, 3), pair (first, second, 4)},
-          states{a[0], a[1], b[0], b[1]}
+        PairSection (const PairSection&) = delete;
+        PairSection& operator= (const PairSection&) = delete;
+    };
+
+    template <typename D> inline void storeBands (const D& low, const D& mid, const D* high, BandFrame& frame) noexcept
     {
-        this->x1 = lanes (0);
-        this->x2 = lanes (1);
-        this->y1 = lanes (2);
-        this->y2 = lanes (3);
+        alignas (16) std::array<double, 6> values{};
+        low.store_aligned (values.data());
+        mid.store_aligned (values.data() + 2);
+        if (high != nullptr)
+            high->store_aligned (values.data() + 4);
+        for (size_t i = 0; i < 6; ++i)
+            frame.lanes[i] = (float) values[i];
+        frame.lanes[6] = frame.lanes[7] = 0.0f;
     }
 
-    ~QuadSection()
-    {
-        alignas (32) std::array<std::array<double, 4>, 4> out;
-        this->x1.store_aligned (out[0].data());
-        this->x2.store_aligned (out[1].data());
-        this->y1.store_aligned (out[2].data());
-        this->y2.store_aligned (out[3].data());
-        for (size_t lane = 0; lane < 4; ++lane)
-            *states[lane] = {out[0][lane], out[1][lane], out[2][lane], out[3][lane]};
-    }
-
-    static Q pair (const LaneSplitJob::Coefficients& first, const LaneSplitJob::Coefficients& second,
-                   size_t i) noexcept
-    {
-        alignas (32) const std::array<double, 4> values{first[i], first[i], second[i], second[i]};
-        return Q::load_aligned (values.data());
-    }
-
-    Q lanes (size_t i) const noexcept
-    {
-        alignas (32) const std::array<double, 4> values{(*states[0])[i], (*states[1])[i], (*states[2])[i],
-                                                        (*states[3])[i]};
-        return Q::load_aligned (values.data());
-    }
-
-    QuadSection (const QuadSection&) = delete;
-    QuadSection& operator= (const QuadSection&) = delete;
-};
-
-/** The split with four double lanes: each low-pass runs beside its high-pass partner
-    (they share their input), so a 24 dB/oct three-band split takes four steps and
-    the all-pass instead of nine sections. Same arithmetic per section as the scalar
-    filter. */
-template <typename Q, typename D, bool twoSections, bool threeBands>
-void splitQuadWith (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
+    template <typename D, bool twoSections, bool threeBands>
+    void splitWith (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
                     BandFrame* frames) noexcept
-{
-    const auto& c = job.coefficients;
-    const auto& s = job.states;
-    QuadSection<Q> low1 (*c[0], s[0], *c[1], s[2]), low2 (*c[0], s[1], *c[1], s[3]);
-    QuadSection<Q> high1 (*c[2], s[4], *c[3], s[6]), high2 (*c[2], s[5], *c[3], s[7]);
-    PairSection<D> allpass (*c[4], s[8]);
-
-    // A single 12 dB/oct high-pass is inverted so that it sums with its low-pass.
-    alignas (32) const std::array<double, 4> signs{1.0, 1.0, twoSections ? 1.0 : -1.0, twoSections ? 1.0 : -1.0};
-    const auto sign = Q::load_aligned (signs.data());
-
-    alignas (32) std::array<double, 4> out{};
-    alignas (32) std::array<double, 2> high{};
-
-    for (int n = 0; n < numSamples; ++n)
     {
-        const auto l = (double) left[n], r = right != nullptr ? (double) right[n] : 0.0;
-        auto& lanes = frames[n].lanes;
+        const auto& c = job.coefficients;
+        const auto& s = job.states;
+        PairSection<D> lowLp1 (*c[0], s[0]), lowLp2 (*c[0], s[1]), lowHp1 (*c[1], s[2]), lowHp2 (*c[1], s[3]);
+        PairSection<D> highLp1 (*c[2], s[4]), highLp2 (*c[2], s[5]), highHp1 (*c[3], s[6]), highHp2 (*c[3], s[7]);
+        PairSection<D> allpass (*c[4], s[8]);
 
-        if constexpr (threeBands)
+        // A single 12 dB/oct high-pass is inverted so that it sums with its low-pass.
+        const auto sign = D (twoSections ? 1.0 : -1.0);
+
+        for (int n = 0; n < numSamples; ++n)
         {
-            alignas (32) const std::array<double, 4> input{l, r, l, r};
-            const auto split = twoSections ? high2 (high1 (Q::load_aligned (input.data())))
-                                           : sign * high1 (Q::load_aligned (input.data()));
-            split.store_aligned (out.data());
+            alignas (16) const std::array<double, 2> input{(double) left[n],
+                                                           right != nullptr ? (double) right[n] : 0.0};
+            const auto x = D::load_aligned (input.data());
 
-            // Lanes 0/1: the signal below the high crossover, split again at the low one.
-            alignas (32) const std::array<double, 4> below{out[0], out[1], out[0], out[1]};
-            alignas (16) const std::array<double, 2> above{out[2], out[3]};
-            allpass (D::load_aligned (above.data())).store_aligned (high.data());
-
-            const auto bands = twoSections ? low2 (low1 (Q::load_aligned (below.data())))
-                                           : sign * low1 (Q::load_aligned (below.data()));
-            bands.store_aligned (out.data());
-            lanes = {(float) out[0], (float) out[1], (float) out[2], (float) out[3],
-                     (float) high[0], (float) high[1], 0.0f, 0.0f};
-        }
-        else
-        {
-            alignas (32) const std::array<double, 4> input{l, r, l, r};
-            const auto bands = twoSections ? low2 (low1 (Q::load_aligned (input.data())))
-                                           : sign * low1 (Q::load_aligned (input.data()));
-            bands.store_aligned (out.data());
-            lanes = {(float) out[0], (float) out[1], (float) out[2], (float) out[3], 0.0f, 0.0f, 0.0f, 0.0f};
+            if constexpr (threeBands)
+            {
+                const auto u = twoSections ? highLp2 (highLp1 (x)) : highLp1 (x);
+                const auto low = twoSections ? lowLp2 (lowLp1 (u)) : lowLp1 (u);
+                const auto mid = twoSections ? lowHp2 (lowHp1 (u)) : sign * lowHp1 (u);
+                const auto high = allpass (twoSections ? highHp2 (highHp1 (x)) : sign * highHp1 (x));
+                storeBands (low, mid, &high, frames[n]);
+            }
+            else
+            {
+                const auto low = twoSections ? lowLp2 (lowLp1 (x)) : lowLp1 (x);
+                const auto mid = twoSections ? lowHp2 (lowHp1 (x)) : sign * lowHp1 (x);
+                storeBands<D> (low, mid, nullptr, frames[n]);
+            }
         }
     }
-}
 
-template <typename Q, typename D>
-void splitQuad (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
+    template <typename D>
+    void split (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
                 BandFrame* frames) noexcept
-{
-    if (job.twoSections)
-        job.threeBands ? splitQuadWith<Q, D, true, true> (job, left, right, numSamples, frames)
-                       : splitQuadWith<Q, D, true, false> (job, left, right, numSamples, frames);
-    else
-        job.threeBands ? splitQuadWith<Q, D, false, true> (job, left, right, numSamples, frames)
-                       : splitQuadWith<Q, D, false, false> (job, left, right, numSamples, frames);
-}
-
-/** The settings of one group of F::size lanes. */
-template <typename F>
-struct LaneGroup
-{
-    using Mask = typename F::batch_bool_type;
-
-    F inputGain, attack, release;
-    F thresholdBottom, thresholdTop, slopeBottom, slopeTop;
-    F outputOffsetDb, bandGainDb, linearGain, outputGain;
-    Mask silenced, bypassed, reporting;
-
-    void load (const LaneDynamicsJob& job, size_t first) noexcept
     {
-        inputGain = load (job.inputGain, first);
-        attack = load (job.attack, first);
-        release = load (job.release, first);
-        thresholdBottom = load (job.thresholdBottom, first);
-        thresholdTop = load (job.thresholdTop, first);
-        slopeBottom = load (job.slopeBottom, first);
-        slopeTop = load (job.slopeTop, first);
-        outputOffsetDb = load (job.outputOffsetDb, first);
-        bandGainDb = load (job.bandGainDb, first);
-        linearGain = load (job.linearGain, first);
-        outputGain = load (job.outputGain, first);
-        silenced = load (job.silenced, first) != F (0.0f);
-        bypassed = load (job.bypassed, first) != F (0.0f);
-        reporting = !(silenced || bypassed);
+        if (job.twoSections)
+            job.threeBands ? splitWith<D, true, true> (job, left, right, numSamples, frames)
+                           : splitWith<D, true, false> (job, left, right, numSamples, frames);
+        else
+            job.threeBands ? splitWith<D, false, true> (job, left, right, numSamples, frames)
+                           : splitWith<D, false, false> (job, left, right, numSamples, frames);
     }
 
-    static F load (const std::array<float, 8>& values, size_t first) noexcept
+    /** Two biquad sections side by side for a channel pair: lanes 0/1 run the first
+        section on the left and right channel, lanes 2/3 the second. */
+    template <typename Q> struct QuadSection : SectionStep<Q>
     {
-        return F::load_aligned (values.data() + first);
+        std::array<LaneSplitJob::State*, 4> states;
+
+        QuadSection (const LaneSplitJob::Coefficients& first, const std::array<LaneSplitJob::State*, 2>& a,
+                     const LaneSplitJob::Coefficients& second, const std::array<LaneSplitJob::State*, 2>& b) noexcept
+            : SectionStep<Q>{pair (first, second, 0), pair (first, second, 1), pair (first, second, 2),
+                             pair (first, second, 3), pair (first, second, 4)},
+              states{a[0], a[1], b[0], b[1]}
+        {
+            this->x1 = lanes (0);
+            this->x2 = lanes (1);
+            this->y1 = lanes (2);
+            this->y2 = lanes (3);
+        }
+
+        ~QuadSection()
+        {
+            alignas (32) std::array<std::array<double, 4>, 4> out;
+            this->x1.store_aligned (out[0].data());
+            this->x2.store_aligned (out[1].data());
+            this->y1.store_aligned (out[2].data());
+            this->y2.store_aligned (out[3].data());
+            for (size_t lane = 0; lane < 4; ++lane)
+                *states[lane] = {out[0][lane], out[1][lane], out[2][lane], out[3][lane]};
+        }
+
+        static Q pair (const LaneSplitJob::Coefficients& first, const LaneSplitJob::Coefficients& second,
+                       size_t i) noexcept
+        {
+            alignas (32) const std::array<double, 4> values{first[i], first[i], second[i], second[i]};
+            return Q::load_aligned (values.data());
+        }
+
+        Q lanes (size_t i) const noexcept
+        {
+            alignas (32) const std::array<double, 4> values{(*states[0])[i], (*states[1])[i], (*states[2])[i],
+                                                            (*states[3])[i]};
+            return Q::load_aligned (values.data());
+        }
+
+        QuadSection (const QuadSection&) = delete;
+        QuadSection& operator= (const QuadSection&) = delete;
+    };
+
+    /** The split with four double lanes: each low-pass runs beside its high-pass partner
+        (they share their input), so a 24 dB/oct three-band split takes four steps and
+        the all-pass instead of nine sections. Same arithmetic per section as the scalar
+        filter. */
+    template <typename Q, typename D, bool twoSections, bool threeBands>
+    void splitQuadWith (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
+                        BandFrame* frames) noexcept
+    {
+        const auto& c = job.coefficients;
+        const auto& s = job.states;
+        QuadSection<Q> low1 (*c[0], s[0], *c[1], s[2]), low2 (*c[0], s[1], *c[1], s[3]);
+        QuadSection<Q> high1 (*c[2], s[4], *c[3], s[6]), high2 (*c[2], s[5], *c[3], s[7]);
+        PairSection<D> allpass (*c[4], s[8]);
+
+        // A single 12 dB/oct high-pass is inverted so that it sums with its low-pass.
+        alignas (32) const std::array<double, 4> signs{1.0, 1.0, twoSections ? 1.0 : -1.0, twoSections ? 1.0 : -1.0};
+        const auto sign = Q::load_aligned (signs.data());
+
+        alignas (32) std::array<double, 4> out{};
+        alignas (32) std::array<double, 2> high{};
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto l = (double) left[n], r = right != nullptr ? (double) right[n] : 0.0;
+            auto& lanes = frames[n].lanes;
+
+            if constexpr (threeBands)
+            {
+                alignas (32) const std::array<double, 4> input{l, r, l, r};
+                const auto split = twoSections ? high2 (high1 (Q::load_aligned (input.data())))
+                                               : sign * high1 (Q::load_aligned (input.data()));
+                split.store_aligned (out.data());
+
+                // Lanes 0/1: the signal below the high crossover, split again at the low one.
+                alignas (32) const std::array<double, 4> below{out[0], out[1], out[0], out[1]};
+                alignas (16) const std::array<double, 2> above{out[2], out[3]};
+                allpass (D::load_aligned (above.data())).store_aligned (high.data());
+
+                const auto bands = twoSections ? low2 (low1 (Q::load_aligned (below.data())))
+                                               : sign * low1 (Q::load_aligned (below.data()));
+                bands.store_aligned (out.data());
+                lanes = {(float) out[0],  (float) out[1],  (float) out[2], (float) out[3],
+                         (float) high[0], (float) high[1], 0.0f,           0.0f};
+            }
+            else
+            {
+                alignas (32) const std::array<double, 4> input{l, r, l, r};
+                const auto bands = twoSections ? low2 (low1 (Q::load_aligned (input.data())))
+                                               : sign * low1 (Q::load_aligned (input.data()));
+                bands.store_aligned (out.data());
+                lanes = {(float) out[0], (float) out[1], (float) out[2], (float) out[3], 0.0f, 0.0f, 0.0f, 0.0f};
+            }
+        }
     }
-};
 
-/** DynamicsProcessor::process for a group of lanes, term for term, with the detector
-    in the log domain (log2 of the squared level instead of log10 of its root). */
-template <typename F>
-struct LaneStep
-{
-    F output, level, reported;
-
-    LaneStep (const LaneGroup<F>& s, F& envelope, F sample, F gainScale) noexcept
+    template <typename Q, typename D>
+    void splitQuad (const LaneSplitJob& job, const float* left, const float* right, int numSamples,
+                    BandFrame* frames) noexcept
     {
-        // 10 log10 (x) = 10 log10 (2) log2 (x); 10^(dB / 20) = 2^(dB log2 (10) / 20).
-        constexpr float decibelsPerOctaveOfPower = 3.01029995664f;
-        constexpr float octavesPerDecibel = 0.166096404744f;
-        constexpr float floorSquared = OV::EnvelopeDetector::linearFloor * OV::EnvelopeDetector::linearFloor;
-
-        const auto y = sample * s.inputGain;
-
-        const auto value = y * y;
-        const auto coefficient = xsimd::select (value > envelope, s.attack, s.release);
-        auto next = value + (envelope - value) * coefficient;
-        next = xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
-        envelope = next;
-        level = xsimd::select (next <= F (floorSquared), F (OV::EnvelopeDetector::floorDecibels),
-                               F (decibelsPerOctaveOfPower) * FastMath::log2<F> (next));
-
-        const auto below = s.thresholdBottom > level;
-        const auto above = level > s.thresholdTop;
-        const auto target = xsimd::select (below, s.thresholdBottom + (level - s.thresholdBottom) * s.slopeBottom,
-                                           s.thresholdTop + (level - s.thresholdTop) * s.slopeTop);
-        const auto between = !(below || above);
-
-        const auto gainDb = s.outputOffsetDb + s.bandGainDb + (target - level);
-        const auto shaped =
-            y * FastMath::exp2<F> (xsimd::max (F (DynamicsProcessor::minimumGainDb), gainDb) * F (octavesPerDecibel)) *
-            gainScale;
-        const auto held = y * s.outputGain * s.linearGain * gainScale;
-
-        output = xsimd::select (s.silenced, F (0.0f), xsimd::select (s.bypassed, sample, xsimd::select (between, held, shaped)));
-        reported = xsimd::select (between, level + s.bandGainDb,
-                                  xsimd::select (level <= F (DynamicsProcessor::reportedFloorDb),
-                                                 F (DynamicsProcessor::reportedFloorDb),
-                                                 target + s.outputOffsetDb + s.bandGainDb));
-    }
-};
-
-template <typename F>
-void dynamics (LaneDynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
-               const std::array<const float*, 3>& gainScale) noexcept
-{
-    constexpr size_t width = F::size;
-    constexpr size_t groups = 8 / width;
-    static_assert (groups * width == 8);
-
-    std::array<LaneGroup<F>, groups> settings;
-    std::array<F, groups> envelope, peakInput, peakOutput;
-    for (size_t g = 0; g < groups; ++g)
-    {
-        settings[g].load (job, g * width);
-        envelope[g] = F::load_aligned (job.envelope.data() + g * width);
-        peakInput[g] = peakOutput[g] = F (-std::numeric_limits<float>::infinity());
+        if (job.twoSections)
+            job.threeBands ? splitQuadWith<Q, D, true, true> (job, left, right, numSamples, frames)
+                           : splitQuadWith<Q, D, true, false> (job, left, right, numSamples, frames);
+        else
+            job.threeBands ? splitQuadWith<Q, D, false, true> (job, left, right, numSamples, frames)
+                           : splitQuadWith<Q, D, false, false> (job, left, right, numSamples, frames);
     }
 
-    alignas (32) std::array<float, 8> scale{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-
-    for (int n = 0; n < numSamples; ++n)
+    /** The settings of one group of F::size lanes. */
+    template <typename F> struct LaneGroup
     {
-        auto* lanes = frames[n].lanes.data();
-        scale[0] = scale[1] = gainScale[0][n];
-        scale[2] = scale[3] = gainScale[1][n];
-        scale[4] = scale[5] = gainScale[2][n];
-        const auto m = mix[n];
+        using Mask = typename F::batch_bool_type;
+
+        F inputGain, attack, release;
+        F thresholdBottom, thresholdTop, slopeBottom, slopeTop;
+        F outputOffsetDb, bandGainDb, linearGain, outputGain;
+        Mask silenced, bypassed, reporting;
+
+        void load (const LaneDynamicsJob& job, size_t first) noexcept
+        {
+            inputGain = load (job.inputGain, first);
+            attack = load (job.attack, first);
+            release = load (job.release, first);
+            thresholdBottom = load (job.thresholdBottom, first);
+            thresholdTop = load (job.thresholdTop, first);
+            slopeBottom = load (job.slopeBottom, first);
+            slopeTop = load (job.slopeTop, first);
+            outputOffsetDb = load (job.outputOffsetDb, first);
+            bandGainDb = load (job.bandGainDb, first);
+            linearGain = load (job.linearGain, first);
+            outputGain = load (job.outputGain, first);
+            silenced = load (job.silenced, first) != F (0.0f);
+            bypassed = load (job.bypassed, first) != F (0.0f);
+            reporting = !(silenced || bypassed);
+        }
+
+        static F load (const std::array<float, 8>& values, size_t first) noexcept
+        {
+            return F::load_aligned (values.data() + first);
+        }
+    };
+
+    /** DynamicsProcessor::process for a group of lanes, term for term, with the detector
+        in the log domain (log2 of the squared level instead of log10 of its root). */
+    template <typename F> struct LaneStep
+    {
+        F output, level, reported;
+
+        LaneStep (const LaneGroup<F>& s, F& envelope, F sample, F gainScale) noexcept
+        {
+            // 10 log10 (x) = 10 log10 (2) log2 (x); 10^(dB / 20) = 2^(dB log2 (10) / 20).
+            constexpr float decibelsPerOctaveOfPower = 3.01029995664f;
+            constexpr float octavesPerDecibel = 0.166096404744f;
+            constexpr float floorSquared = OV::EnvelopeDetector::linearFloor * OV::EnvelopeDetector::linearFloor;
+
+            const auto y = sample * s.inputGain;
+
+            const auto value = y * y;
+            const auto coefficient = xsimd::select (value > envelope, s.attack, s.release);
+            auto next = value + (envelope - value) * coefficient;
+            next = xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
+            envelope = next;
+            level = xsimd::select (next <= F (floorSquared), F (OV::EnvelopeDetector::floorDecibels),
+                                   F (decibelsPerOctaveOfPower) * FastMath::log2<F> (next));
+
+            const auto below = s.thresholdBottom > level;
+            const auto above = level > s.thresholdTop;
+            const auto target = xsimd::select (below, s.thresholdBottom + (level - s.thresholdBottom) * s.slopeBottom,
+                                               s.thresholdTop + (level - s.thresholdTop) * s.slopeTop);
+            const auto between = !(below || above);
+
+            const auto gainDb = s.outputOffsetDb + s.bandGainDb + (target - level);
+            const auto shaped =
+                y *
+                FastMath::exp2<F> (xsimd::max (F (DynamicsProcessor::minimumGainDb), gainDb) * F (octavesPerDecibel)) *
+                gainScale;
+            const auto held = y * s.outputGain * s.linearGain * gainScale;
+
+            output = xsimd::select (s.silenced, F (0.0f),
+                                    xsimd::select (s.bypassed, sample, xsimd::select (between, held, shaped)));
+            reported = xsimd::select (between, level + s.bandGainDb,
+                                      xsimd::select (level <= F (DynamicsProcessor::reportedFloorDb),
+                                                     F (DynamicsProcessor::reportedFloorDb),
+                                                     target + s.outputOffsetDb + s.bandGainDb));
+        }
+    };
+
+    template <typename F>
+    void dynamics (LaneDynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
+                   const std::array<const float*, 3>& gainScale) noexcept
+    {
+        constexpr size_t width = F::size;
+        constexpr size_t groups = 8 / width;
+        static_assert (groups * width == 8);
+
+        std::array<LaneGroup<F>, groups> settings;
+        std::array<F, groups> envelope, peakInput, peakOutput;
+        for (size_t g = 0; g < groups; ++g)
+        {
+            settings[g].load (job, g * width);
+            envelope[g] = F::load_aligned (job.envelope.data() + g * width);
+            peakInput[g] = peakOutput[g] = F (-std::numeric_limits<float>::infinity());
+        }
+
+        alignas (32) std::array<float, 8> scale{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto* lanes = frames[n].lanes.data();
+            scale[0] = scale[1] = gainScale[0][n];
+            scale[2] = scale[3] = gainScale[1][n];
+            scale[4] = scale[5] = gainScale[2][n];
+            const auto m = mix[n];
+
+            for (size_t g = 0; g < groups; ++g)
+            {
+                const auto bands = F::load_unaligned (lanes + g * width);
+                const LaneStep<F> step (settings[g], envelope[g], bands, F::load_aligned (scale.data() + g * width));
+
+                peakInput[g] =
+                    xsimd::select (settings[g].reporting, xsimd::max (peakInput[g], step.level), peakInput[g]);
+                peakOutput[g] =
+                    xsimd::select (settings[g].reporting, xsimd::max (peakOutput[g], step.reported), peakOutput[g]);
+
+                if (m >= 1.0f)
+                    step.output.store_unaligned (lanes + g * width);
+                else
+                    (F (1.0f - m) * bands + F (m) * step.output).store_unaligned (lanes + g * width);
+            }
+        }
 
         for (size_t g = 0; g < groups; ++g)
         {
-            const auto bands = F::load_unaligned (lanes + g * width);
-            const LaneStep<F> step (settings[g], envelope[g], bands, F::load_aligned (scale.data() + g * width));
-
-            peakInput[g] = xsimd::select (settings[g].reporting, xsimd::max (peakInput[g], step.level), peakInput[g]);
-            peakOutput[g] =
-                xsimd::select (settings[g].reporting, xsimd::max (peakOutput[g], step.reported), peakOutput[g]);
-
-            if (m >= 1.0f)
-                step.output.store_unaligned (lanes + g * width);
-            else
-                (F (1.0f - m) * bands + F (m) * step.output).store_unaligned (lanes + g * width);
+            envelope[g].store_aligned (job.envelope.data() + g * width);
+            peakInput[g].store_aligned (job.peakInput.data() + g * width);
+            peakOutput[g].store_aligned (job.peakOutput.data() + g * width);
         }
     }
-
-    for (size_t g = 0; g < groups; ++g)
-    {
-        envelope[g].store_aligned (job.envelope.data() + g * width);
-        peakInput[g].store_aligned (job.peakInput.data() + g * width);
-        peakOutput[g].store_aligned (job.peakOutput.data() + g * width);
-    }
-}
 } // namespace LaneKernelCode
+} // namespace Dovrel

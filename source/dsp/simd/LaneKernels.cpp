@@ -2,6 +2,8 @@
 
 #include "dsp/simd/LaneKernelCode.h"
 
+namespace Dovrel
+{
 LaneKernels LaneKernels::baseline() noexcept
 {
     LaneKernels kernels;
@@ -26,3 +28,4 @@ LaneKernels LaneKernels::avx2() noexcept
 #endif
     return {};
 }
+} // namespace Dovrel

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace Dovrel
+{
 struct BandFrame;
 
 /** The engine's two SIMD inner loops, compiled once for the baseline instruction set
@@ -40,3 +42,4 @@ private:
     /** Lives in the AVX2 unit and may use AVX2 itself: called only after the check. */
     static LaneKernels avx2Unchecked() noexcept;
 };
+} // namespace Dovrel

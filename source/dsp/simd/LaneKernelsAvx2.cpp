@@ -7,6 +7,8 @@
 
 #include "dsp/simd/LaneKernelCode.h"
 
+namespace Dovrel
+{
 LaneKernels LaneKernels::avx2Unchecked() noexcept
 {
     LaneKernels kernels;
@@ -15,3 +17,4 @@ LaneKernels LaneKernels::avx2Unchecked() noexcept
     kernels.name = "AVX2";
     return kernels;
 }
+} // namespace Dovrel

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace Dovrel
+{
 /** The SIMD widths the engine's inner loops are written for: two doubles (the
     crossover filters of a channel pair) and four floats (the band detectors of a
     channel pair). Both exist on every target the plug-in is built for (SSE2 on
@@ -19,3 +21,4 @@ struct alignas (16) BandFrame
 
     static constexpr int laneOf (int band, int channel) noexcept { return 2 * band + channel; }
 };
+} // namespace Dovrel

@@ -2,6 +2,8 @@
 
 #include "include_OV_Components.h"
 
+namespace Dovrel
+{
 LetterButtonsLook::LetterButtonsLook (const juce::String& letterToDraw, float baselineDivisorToUse)
     : font (OV::getFontDaysOne (14.0f)), letter (letterToDraw), baselineDivisor (baselineDivisorToUse)
 {
@@ -17,3 +19,4 @@ void LetterButtonsLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     g.drawSingleLineText (letter, width / 2, height - (int) ((float) height / baselineDivisor),
                           juce::Justification::horizontallyCentred);
 }
+} // namespace Dovrel

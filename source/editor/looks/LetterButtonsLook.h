@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Dovrel
+{
 /** Draws a toggle button as a single letter, in one colour when off and another
     when on. The owner pushes the colours and sets the font's height. */
 class LetterButtonsLook : public juce::LookAndFeel_V4
@@ -23,3 +25,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LetterButtonsLook)
 };
+} // namespace Dovrel

@@ -2,6 +2,8 @@
 
 #include "editor/looks/ThemeLook.h"
 
+namespace Dovrel
+{
 void PrePostToggleLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
     const auto theme = ThemeLook::themeFor (button);
@@ -46,3 +48,4 @@ void PrePostToggleLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     g.setColour (preSelected ? theme.text : theme.background);
     g.drawText ("Post", right, juce::Justification::centred, true);
 }
+} // namespace Dovrel

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Dovrel
+{
 /** Draws a toggle button as a two-part "Pre" / "Post" switch; on selects "Pre". */
 class PrePostToggleLook : public juce::LookAndFeel_V4
 {
@@ -14,3 +16,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrePostToggleLook)
 };
+} // namespace Dovrel

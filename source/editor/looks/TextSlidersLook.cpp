@@ -2,10 +2,9 @@
 
 #include "editor/looks/ThemeLook.h"
 
-TextSlidersLook::TextSlidersLook (juce::AudioProcessorValueTreeState& parametersToUse)
-    : parameters (parametersToUse)
+namespace Dovrel
 {
-}
+TextSlidersLook::TextSlidersLook (juce::AudioProcessorValueTreeState& parametersToUse) : parameters (parametersToUse) {}
 
 void TextSlidersLook::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float,
                                         juce::Slider& slider)
@@ -26,3 +25,4 @@ void TextSlidersLook::drawRotarySlider (juce::Graphics& g, int, int, int, int, f
                     juce::Rectangle<float> (labelWidth, 0.0f, width - labelWidth, height), juce::Justification::centred,
                     true);
 }
+} // namespace Dovrel

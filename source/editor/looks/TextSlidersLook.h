@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Dovrel
+{
 /** Draws a slider as two texts: its name as a label, then its parameter's value.
     The slider's component ID is the ID of the parameter it controls. */
 class TextSlidersLook : public juce::LookAndFeel_V4
@@ -21,3 +23,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextSlidersLook)
 };
+} // namespace Dovrel

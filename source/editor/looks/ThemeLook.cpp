@@ -1,32 +1,38 @@
 #include "editor/looks/ThemeLook.h"
 
+namespace Dovrel
+{
 namespace
 {
-const OV::ThemeManager::Theme& defaultTheme()
-{
-    static const auto theme = OV::ThemeManager::builtInThemes().front();
-    return theme;
-}
-
-juce::Colour roleOf (const OV::ThemeManager::Theme& theme, ThemeLook::ColourIds colourId)
-{
-    switch (colourId)
+    const OV::ThemeManager::Theme& defaultTheme()
     {
-        case ThemeLook::backgroundColourId: return theme.background;
-        case ThemeLook::textColourId: return theme.text;
-        case ThemeLook::dimmedColourId: return theme.dimmed;
-        case ThemeLook::accentColourId: return theme.accent;
+        static const auto theme = OV::ThemeManager::builtInThemes().front();
+        return theme;
     }
-    return theme.text;
-}
 
-bool isSetAboveOrOn (const juce::Component& component, int colourId)
-{
-    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
-        if (c->isColourSpecified (colourId) || c->getLookAndFeel().isColourSpecified (colourId))
-            return true;
-    return false;
-}
+    juce::Colour roleOf (const OV::ThemeManager::Theme& theme, ThemeLook::ColourIds colourId)
+    {
+        switch (colourId)
+        {
+        case ThemeLook::backgroundColourId:
+            return theme.background;
+        case ThemeLook::textColourId:
+            return theme.text;
+        case ThemeLook::dimmedColourId:
+            return theme.dimmed;
+        case ThemeLook::accentColourId:
+            return theme.accent;
+        }
+        return theme.text;
+    }
+
+    bool isSetAboveOrOn (const juce::Component& component, int colourId)
+    {
+        for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+            if (c->isColourSpecified (colourId) || c->getLookAndFeel().isColourSpecified (colourId))
+                return true;
+        return false;
+    }
 } // namespace
 
 ThemeLook::ThemeLook()
@@ -65,3 +71,4 @@ OV::ThemeManager::Theme ThemeLook::themeFor (const juce::Component& component)
             colourFor (component, dimmedColourId),
             colourFor (component, accentColourId)};
 }
+} // namespace Dovrel

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Dovrel
+{
 /** The editor's look: carries the current theme's four colours under colour IDs of
     their own, and sets the colour IDs of JUCE's and the OV library's widgets that
     draw in them, so that every child finds its colours through findColour.
@@ -40,3 +42,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThemeLook)
 };
+} // namespace Dovrel

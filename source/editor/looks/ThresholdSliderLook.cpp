@@ -2,6 +2,8 @@
 
 #include "editor/looks/ThemeLook.h"
 
+namespace Dovrel
+{
 void ThresholdSliderLook::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float minSliderPos,
                                             float maxSliderPos, juce::Slider::SliderStyle, juce::Slider& slider)
 {
@@ -28,3 +30,4 @@ void ThresholdSliderLook::drawLinearSlider (juce::Graphics& g, int, int, int, in
     g.drawRoundedRectangle (-cornerSize / 2.0f, -cornerSize / 2.0f, width + cornerSize, height + cornerSize,
                             1.2f * cornerSize, 1.2f * cornerSize);
 }
+} // namespace Dovrel

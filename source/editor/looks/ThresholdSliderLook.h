@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Dovrel
+{
 /** Draws a band's two-value threshold slider as a scale: the parts above the upper
     and below the lower threshold are shaded, the thresholds are lines, and the
     scale's corners are rounded off in the background colour. No thumbs are drawn
@@ -23,3 +25,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThresholdSliderLook)
 };
+} // namespace Dovrel

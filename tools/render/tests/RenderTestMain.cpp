@@ -14,5 +14,5 @@ int main (int argc, char** argv)
     if (argc > 1)
         RenderBinary::setPath (juce::File (juce::String::fromUTF8 (argv[1])));
 
-    return RUN_ALL_TESTS ();
+    return RUN_ALL_TESTS();
 }

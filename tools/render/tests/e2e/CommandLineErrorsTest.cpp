@@ -22,31 +22,31 @@ std::ostream& operator<< (std::ostream& os, const ErrorCase& c)
 class CommandLineErrors : public RenderFixture, public ::testing::WithParamInterface<ErrorCase>
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
-        RenderFixture::SetUp ();
+        RenderFixture::SetUp();
         writeInput ("in.wav", 2, 4000);
         writeInput ("three.wav", 3, 4000);
         folder.file ("out.wav").replaceWithText ("an existing output");
         folder.file ("notaudio.wav").replaceWithText ("just text");
         folder.file ("bad.ovpreset").replaceWithText ("<xmlToSave mix=\"0.5\"");
         folder.file ("wrongroot.ovpreset").replaceWithText ("<Params mix=\"0.5\"/>");
-        folder.file ("sub").createDirectory ();
-        folder.file ("folder.wav").createDirectory ();
+        folder.file ("sub").createDirectory();
+        folder.file ("folder.wav").createDirectory();
         ASSERT_TRUE (folder.file ("in.wav").createSymbolicLink (folder.file ("link.wav"), true));
-        ASSERT_EQ (::link (folder.file ("in.wav").getFullPathName ().toRawUTF8 (),
-                           folder.file ("hard.wav").getFullPathName ().toRawUTF8 ()),
+        ASSERT_EQ (::link (folder.file ("in.wav").getFullPathName().toRawUTF8(),
+                           folder.file ("hard.wav").getFullPathName().toRawUTF8()),
                    0);
     }
 };
 
 TEST_P (CommandLineErrors, FailCleanly)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     juce::MemoryBlock inputBefore, outputBefore;
     folder.file ("in.wav").loadFileAsData (inputBefore);
     folder.file ("out.wav").loadFileAsData (outputBefore);
-    const auto filesBefore = folder.listFiles ();
+    const auto filesBefore = folder.listFiles();
 
     juce::StringArray arguments;
     for (const auto* argument : c.arguments)
@@ -55,18 +55,18 @@ TEST_P (CommandLineErrors, FailCleanly)
     const auto outcome = render (arguments);
 
     EXPECT_EQ (outcome.exitCode, c.exitCode);
-    EXPECT_TRUE (outcome.out.isEmpty ()) << outcome.out;
-    ASSERT_EQ (outcome.errorLines ().size (), 1) << outcome.err;
+    EXPECT_TRUE (outcome.out.isEmpty()) << outcome.out;
+    ASSERT_EQ (outcome.errorLines().size(), 1) << outcome.err;
     EXPECT_TRUE (outcome.err.endsWithChar ('\n'));
-    EXPECT_TRUE (outcome.errorLines ()[0].startsWith ("dovrel-render: error: ")) << outcome.err;
-    EXPECT_TRUE (outcome.errorLines ()[0].contains (c.messagePart)) << outcome.err;
+    EXPECT_TRUE (outcome.errorLines()[0].startsWith ("dovrel-render: error: ")) << outcome.err;
+    EXPECT_TRUE (outcome.errorLines()[0].contains (c.messagePart)) << outcome.err;
 
     juce::MemoryBlock inputAfter, outputAfter;
     folder.file ("in.wav").loadFileAsData (inputAfter);
     folder.file ("out.wav").loadFileAsData (outputAfter);
     EXPECT_TRUE (inputAfter == inputBefore) << "the input changed";
     EXPECT_TRUE (outputAfter == outputBefore) << "the existing output changed";
-    EXPECT_EQ (folder.listFiles (), filesBefore);
+    EXPECT_EQ (folder.listFiles(), filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P (Input, CommandLineErrors,
@@ -130,21 +130,21 @@ class CommandLineErrorsWithoutPermission : public RenderFixture
 
 TEST_F (CommandLineErrorsWithoutPermission, AReadOnlyFolderIsReported)
 {
-    if (::geteuid () == 0)
-        GTEST_SKIP () << "root writes into read-only folders";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
 
     writeInput ("in.wav", 2, 4000);
     const auto locked = folder.file ("locked");
-    locked.createDirectory ();
+    locked.createDirectory();
     locked.setReadOnly (true);
 
     const auto outcome = render ({"in.wav", "locked/out.wav"});
     locked.setReadOnly (false);
 
     EXPECT_EQ (outcome.exitCode, 1);
-    ASSERT_EQ (outcome.errorLines ().size (), 1) << outcome.err;
-    EXPECT_TRUE (outcome.errorLines ()[0].contains ("cannot write")) << outcome.err;
-    EXPECT_FALSE (locked.getChildFile ("out.wav").exists ());
+    ASSERT_EQ (outcome.errorLines().size(), 1) << outcome.err;
+    EXPECT_TRUE (outcome.errorLines()[0].contains ("cannot write")) << outcome.err;
+    EXPECT_FALSE (locked.getChildFile ("out.wav").exists());
 }
 
 class CommandLineHelp : public RenderFixture
@@ -155,14 +155,14 @@ TEST_F (CommandLineHelp, HelpVersionAndParameterListSucceed)
 {
     const auto help = render ({"--help"});
     EXPECT_EQ (help.exitCode, 0);
-    EXPECT_TRUE (help.err.isEmpty ());
+    EXPECT_TRUE (help.err.isEmpty());
     for (const auto* option : {"Usage:", "--param", "--param-text", "--preset", "--block-size", "--compensate-latency",
                                "--bits", "--make-test-signal", "--list-params"})
         EXPECT_TRUE (help.out.contains (option)) << option;
 
     const auto version = render ({"--version"});
     EXPECT_EQ (version.exitCode, 0);
-    EXPECT_EQ (version.out.trim (), juce::String ("dovrel-render ") + DOVREL_VERSION_STRING);
+    EXPECT_EQ (version.out.trim(), juce::String ("dovrel-render ") + DOVREL_VERSION_STRING);
 
     const auto list = render ({"--list-params"});
     EXPECT_EQ (list.exitCode, 0);

@@ -21,8 +21,8 @@ protected:
     RenderBinary::Outcome renderWith (const juce::String& output, bool compensate)
     {
         juce::StringArray arguments{
-            "--bits", "32",          "-b", GetParam ().blockSize,
-            "-p",     "bypassAll=1", "-p", juce::String ("oversampleMode=") + GetParam ().oversampleMode};
+            "--bits", "32",          "-b", GetParam().blockSize,
+            "-p",     "bypassAll=1", "-p", juce::String ("oversampleMode=") + GetParam().oversampleMode};
         if (compensate)
             arguments.add ("--compensate-latency");
         arguments.addArray ({"in.wav", output});
@@ -42,16 +42,16 @@ TEST_P (LatencyCompensation, RemovesExactlyTheLatencyTheEngineReports)
     ASSERT_EQ (compensated.exitCode, 0) << compensated.err;
 
     const auto latency =
-        engineLatency (GetParam ().oversampleMode, 44100.0, juce::String (GetParam ().blockSize).getIntValue ());
+        engineLatency (GetParam().oversampleMode, 44100.0, juce::String (GetParam().blockSize).getIntValue());
     EXPECT_EQ (reportedLatency (plain), latency) << plain.out;
     EXPECT_EQ (reportedLatency (compensated), latency) << compensated.out;
-    if (juce::String (GetParam ().oversampleMode) != "1x")
+    if (juce::String (GetParam().oversampleMode) != "1x")
         EXPECT_GT (latency, 0) << "oversampling should add latency";
 
     const auto delayed = AudioFiles::read (folder.file ("plain.wav")).samples;
     const auto aligned = AudioFiles::read (folder.file ("compensated.wav")).samples;
-    ASSERT_EQ (delayed.getNumSamples (), numSamples);
-    ASSERT_EQ (aligned.getNumSamples (), numSamples);
+    ASSERT_EQ (delayed.getNumSamples(), numSamples);
+    ASSERT_EQ (aligned.getNumSamples(), numSamples);
 
     // The compensated render is the plain one moved earlier by exactly the latency.
     for (int channel = 0; channel < 2; ++channel)
@@ -62,8 +62,8 @@ TEST_P (LatencyCompensation, RemovesExactlyTheLatencyTheEngineReports)
     // Both are the input at some shift, and compensation takes the latency off that shift.
     const auto delayedLag = exactLag (input.samples, delayed, latency + 64);
     const auto alignedLag = exactLag (input.samples, aligned, latency + 64);
-    ASSERT_TRUE (delayedLag.has_value ()) << "the bypassed output is not a shifted copy of the input";
-    ASSERT_TRUE (alignedLag.has_value ());
+    ASSERT_TRUE (delayedLag.has_value()) << "the bypassed output is not a shifted copy of the input";
+    ASSERT_TRUE (alignedLag.has_value());
     EXPECT_EQ (*delayedLag - *alignedLag, latency);
 }
 

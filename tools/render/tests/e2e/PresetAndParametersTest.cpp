@@ -5,9 +5,9 @@ namespace
 class PresetAndParameters : public RenderFixture
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
-        RenderFixture::SetUp ();
+        RenderFixture::SetUp();
         writeInput ("in.wav", 2, 5000);
         folder.file ("Wide.ovpreset")
             .replaceWithText (
@@ -49,8 +49,8 @@ TEST_F (PresetAndParameters, OddPresetValuesAreWarnedAbout)
     folder.file ("Odd.ovpreset").replaceWithText (R"(<xmlToSave mix="lots"/>)");
     const auto outcome = render ({"--preset", "Odd.ovpreset", "in.wav", "out.wav"});
     ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
-    ASSERT_EQ (outcome.errorLines ().size (), 1) << outcome.err;
-    EXPECT_TRUE (outcome.errorLines ()[0].startsWith ("dovrel-render: warning: ")) << outcome.err;
-    EXPECT_TRUE (outcome.errorLines ()[0].contains ("mix")) << outcome.err;
+    ASSERT_EQ (outcome.errorLines().size(), 1) << outcome.err;
+    EXPECT_TRUE (outcome.errorLines()[0].startsWith ("dovrel-render: warning: ")) << outcome.err;
+    EXPECT_TRUE (outcome.errorLines()[0].contains ("mix")) << outcome.err;
 }
 } // namespace

@@ -22,32 +22,32 @@ class RenderRoundTripFormats : public RenderFixture, public ::testing::WithParam
 
 TEST_P (RenderRoundTripFormats, WritesTheFormatOfTheExtensionWithTheInputsShape)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     const auto numSamples = 44100 + 123;
     writeInput ("in.wav", 2, numSamples);
 
     juce::StringArray arguments;
-    if (juce::String (c.bitsOption).isNotEmpty ())
+    if (juce::String (c.bitsOption).isNotEmpty())
         arguments.addArray ({"--bits", c.bitsOption});
     arguments.addArray ({"in.wav", c.outputName});
 
     const auto outcome = render (arguments);
     ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
-    EXPECT_TRUE (outcome.err.isEmpty ()) << outcome.err;
+    EXPECT_TRUE (outcome.err.isEmpty()) << outcome.err;
 
     const auto output = AudioFiles::read (folder.file (c.outputName));
     ASSERT_TRUE (output.ok);
-    EXPECT_EQ (output.samples.getNumChannels (), 2);
+    EXPECT_EQ (output.samples.getNumChannels(), 2);
     EXPECT_EQ (output.sampleRate, 44100.0);
-    EXPECT_GT (output.samples.getMagnitude (0, output.samples.getNumSamples ()), 0.01f) << "silent output";
+    EXPECT_GT (output.samples.getMagnitude (0, output.samples.getNumSamples()), 0.01f) << "silent output";
 
     if (c.lossy)
     {
-        EXPECT_GE (output.samples.getNumSamples (), numSamples);
+        EXPECT_GE (output.samples.getNumSamples(), numSamples);
     }
     else
     {
-        EXPECT_EQ (output.samples.getNumSamples (), numSamples);
+        EXPECT_EQ (output.samples.getNumSamples(), numSamples);
         EXPECT_EQ (output.bitsPerSample, c.expectedBits);
         EXPECT_EQ (output.usesFloatingPointData, c.expectFloat);
     }
@@ -78,7 +78,7 @@ class RenderRoundTripInputs : public RenderFixture, public ::testing::WithParamI
 
 TEST_P (RenderRoundTripInputs, KeepsChannelsRateAndLengthOfEveryReadableInput)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     writeInput (c.inputName, c.numChannels, 30000, c.sampleRate, 16);
     const auto input = AudioFiles::read (folder.file (c.inputName));
     ASSERT_TRUE (input.ok);
@@ -88,9 +88,9 @@ TEST_P (RenderRoundTripInputs, KeepsChannelsRateAndLengthOfEveryReadableInput)
 
     const auto output = AudioFiles::read (folder.file ("out.wav"));
     ASSERT_TRUE (output.ok);
-    EXPECT_EQ (output.samples.getNumChannels (), c.numChannels);
+    EXPECT_EQ (output.samples.getNumChannels(), c.numChannels);
     EXPECT_EQ (output.sampleRate, c.sampleRate);
-    EXPECT_EQ (output.samples.getNumSamples (), input.samples.getNumSamples ());
+    EXPECT_EQ (output.samples.getNumSamples(), input.samples.getNumSamples());
     EXPECT_TRUE (outcome.out.contains (juce::String (c.sampleRate, 0) + " Hz, " + juce::String (c.numChannels)))
         << outcome.out;
 }
@@ -111,7 +111,7 @@ TEST_F (RenderRoundTrip, SummaryReportsTheInputLevelsItRead)
     const auto outcome = render ({"in.wav", "out.wav"});
     ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
 
-    const auto peak = input.samples.getMagnitude (0, input.samples.getNumSamples ());
+    const auto peak = input.samples.getMagnitude (0, input.samples.getNumSamples());
     const auto expected = "peak in     " + juce::String (juce::Decibels::gainToDecibels (peak, -1000.0f), 1) + " dBFS";
     EXPECT_TRUE (outcome.out.contains (expected)) << "wanted \"" << expected << "\" in\n" << outcome.out;
 
@@ -133,15 +133,15 @@ TEST_F (RenderRoundTrip, TheBlockSizeDoesNotChangeTheResult)
         const auto output = AudioFiles::read (folder.file (name));
         ASSERT_TRUE (output.ok);
 
-        if (reference.getNumSamples () == 0)
+        if (reference.getNumSamples() == 0)
         {
             reference = output.samples;
             continue;
         }
 
-        ASSERT_EQ (output.samples.getNumSamples (), reference.getNumSamples ());
+        ASSERT_EQ (output.samples.getNumSamples(), reference.getNumSamples());
         for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < reference.getNumSamples (); ++i)
+            for (int i = 0; i < reference.getNumSamples(); ++i)
                 ASSERT_EQ (output.samples.getSample (channel, i), reference.getSample (channel, i))
                     << "block size " << blockSize << ", channel " << channel << ", sample " << i;
     }
@@ -155,19 +155,19 @@ TEST_F (RenderRoundTrip, ReplacesAnExistingOutputAndLeavesNothingElse)
     const auto outcome = render ({"in.wav", "out.flac"});
     ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
     EXPECT_TRUE (AudioFiles::read (folder.file ("out.flac")).ok);
-    EXPECT_EQ (folder.listFiles (), juce::StringArray ({"in.wav", "out.flac"}));
+    EXPECT_EQ (folder.listFiles(), juce::StringArray ({"in.wav", "out.flac"}));
 }
 
 TEST_F (RenderRoundTrip, WritesThroughASymlinkIntoTheFileItNames)
 {
     writeInput ("in.wav", 2, 10000);
-    folder.file ("renders").createDirectory ();
+    folder.file ("renders").createDirectory();
     folder.file ("renders/real.wav").replaceWithText ("old");
     ASSERT_TRUE (folder.file ("renders/real.wav").createSymbolicLink (folder.file ("alias.wav"), true));
 
     const auto outcome = render ({"in.wav", "alias.wav"});
     ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
-    EXPECT_TRUE (folder.file ("alias.wav").isSymbolicLink ());
+    EXPECT_TRUE (folder.file ("alias.wav").isSymbolicLink());
     EXPECT_TRUE (AudioFiles::read (folder.file ("renders/real.wav")).ok);
 }
 } // namespace

@@ -6,32 +6,32 @@ bool AudioFiles::write (const juce::File& file, const juce::AudioBuffer<float>& 
                         int bitsPerSample)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats ();
-    auto* format = formats.findFormatForFileExtension (file.getFileExtension ());
+    formats.registerBasicFormats();
+    auto* format = formats.findFormatForFileExtension (file.getFileExtension());
 
     if (format == nullptr)
         return false;
 
-    file.deleteFile ();
+    file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream> (file);
-    if (!stream->openedOk ())
+    if (!stream->openedOk())
         return false;
 
     std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
-        stream.get (), sampleRate, (unsigned int) samples.getNumChannels (), bitsPerSample, {}, 0));
+        stream.get(), sampleRate, (unsigned int) samples.getNumChannels(), bitsPerSample, {}, 0));
 
     if (writer == nullptr)
         return false;
 
-    stream.release ();
-    return writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples ());
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
 }
 
 AudioFiles::Contents AudioFiles::read (const juce::File& file)
 {
     Contents contents;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats ();
+    formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
     if (reader == nullptr)
@@ -42,7 +42,7 @@ AudioFiles::Contents AudioFiles::read (const juce::File& file)
     contents.sampleRate = reader->sampleRate;
     contents.bitsPerSample = (int) reader->bitsPerSample;
     contents.usesFloatingPointData = reader->usesFloatingPointData;
-    contents.formatName = reader->getFormatName ();
+    contents.formatName = reader->getFormatName();
     return contents;
 }
 
@@ -72,8 +72,8 @@ std::unique_ptr<juce::AudioFormatReader> AudioFiles::makeMemoryReader (const juc
     {
         std::unique_ptr<juce::AudioFormatWriter> writer (
             wav.createWriterFor (new juce::MemoryOutputStream (data, false), sampleRate,
-                                 (unsigned int) samples.getNumChannels (), 32, {}, 0));
-        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples ());
+                                 (unsigned int) samples.getNumChannels(), 32, {}, 0));
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
     }
 
     return std::unique_ptr<juce::AudioFormatReader> (

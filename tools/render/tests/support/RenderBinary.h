@@ -12,11 +12,11 @@ public:
         juce::String out, err;
 
         /** The non-empty lines written to stderr. */
-        juce::StringArray errorLines () const;
+        juce::StringArray errorLines() const;
     };
 
     static void setPath (const juce::File& program);
-    static const juce::File& getPath ();
+    static const juce::File& getPath();
 
     /** Runs the program with these arguments in the working directory, stdin empty. */
     static Outcome run (const juce::StringArray& arguments, const juce::File& workingDirectory);

@@ -2,15 +2,17 @@
 
 #include "plugin/PluginProcessor.h"
 
-void RenderFixture::SetUp ()
+using namespace Dovrel;
+
+void RenderFixture::SetUp()
 {
-    ASSERT_TRUE (RenderBinary::getPath ().existsAsFile ())
+    ASSERT_TRUE (RenderBinary::getPath().existsAsFile())
         << "give the path of dovrel-render as the argument after the GoogleTest options";
 }
 
 RenderBinary::Outcome RenderFixture::render (const juce::StringArray& arguments) const
 {
-    return RenderBinary::run (arguments, folder.get ());
+    return RenderBinary::run (arguments, folder.get());
 }
 
 juce::File RenderFixture::writeInput (const juce::String& name, int numChannels, int numSamples, double sampleRate,
@@ -25,7 +27,7 @@ int RenderFixture::reportedLatency (const RenderBinary::Outcome& outcome)
 {
     for (const auto& line : juce::StringArray::fromLines (outcome.out))
         if (line.startsWith ("latency "))
-            return line.fromFirstOccurrenceOf ("latency", false, false).trim ().getIntValue ();
+            return line.fromFirstOccurrenceOf ("latency", false, false).trim().getIntValue();
 
     return -1;
 }
@@ -43,7 +45,7 @@ int RenderFixture::engineLatency (const juce::String& oversampleMode, double sam
     engine.setBusesLayout (layout);
     engine.setRateAndBufferSizeDetails (sampleRate, blockSize);
     engine.prepareToPlay (sampleRate, blockSize);
-    return engine.getLatencySamples ();
+    return engine.getLatencySamples();
 }
 
 std::optional<int> RenderFixture::exactLag (const juce::AudioBuffer<float>& input,
@@ -53,8 +55,8 @@ std::optional<int> RenderFixture::exactLag (const juce::AudioBuffer<float>& inpu
     {
         auto matches = true;
 
-        for (int channel = 0; channel < output.getNumChannels () && matches; ++channel)
-            for (int n = std::max (0, lag); n < output.getNumSamples () && n - lag < input.getNumSamples () && matches;
+        for (int channel = 0; channel < output.getNumChannels() && matches; ++channel)
+            for (int n = std::max (0, lag); n < output.getNumSamples() && n - lag < input.getNumSamples() && matches;
                  ++n)
                 matches = output.getSample (channel, n) == input.getSample (channel, n - lag);
 

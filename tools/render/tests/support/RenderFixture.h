@@ -11,7 +11,7 @@
 class RenderFixture : public ::testing::Test
 {
 protected:
-    void SetUp () override;
+    void SetUp() override;
 
     /** Runs dovrel-render in the test folder. */
     RenderBinary::Outcome render (const juce::StringArray& arguments) const;

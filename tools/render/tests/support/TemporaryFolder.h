@@ -6,14 +6,14 @@
 class TemporaryFolder
 {
 public:
-    TemporaryFolder ();
-    ~TemporaryFolder ();
+    TemporaryFolder();
+    ~TemporaryFolder();
 
-    const juce::File& get () const { return folder; }
+    const juce::File& get() const { return folder; }
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
 
     /** The names of the files in the folder, sorted. */
-    juce::StringArray listFiles () const;
+    juce::StringArray listFiles() const;
 
 private:
     juce::File folder;

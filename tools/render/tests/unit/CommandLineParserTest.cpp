@@ -10,9 +10,9 @@ juce::Result parse (const juce::String& line, CommandLineOptions& options)
 {
     juce::StringArray arguments;
     arguments.addTokens (line, " ", "'");
-    arguments.removeEmptyStrings ();
+    arguments.removeEmptyStrings();
     for (auto& argument : arguments)
-        argument = argument.unquoted ();
+        argument = argument.unquoted();
     return CommandLineParser::parse (arguments, here, options);
 }
 
@@ -23,7 +23,7 @@ TEST (CommandLineParser, ReadsARenderWithEveryOption)
         parse ("--preset p.ovpreset -p mix=0.5 --param 'in=+6 dB' -t preType=3.0 --param-text=numBands=2 "
                "-b 256 -c --bits=16 -q in.wav out/x.flac",
                options);
-    ASSERT_TRUE (result.wasOk ()) << result.getErrorMessage ();
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
     EXPECT_EQ (options.mode, CommandLineOptions::Mode::render);
     EXPECT_EQ (options.input, here.getChildFile ("in.wav"));
@@ -34,7 +34,7 @@ TEST (CommandLineParser, ReadsARenderWithEveryOption)
     EXPECT_EQ (options.bitsPerSample, 16);
     EXPECT_TRUE (options.quiet);
 
-    ASSERT_EQ (options.parameters.size (), 4u);
+    ASSERT_EQ (options.parameters.size(), 4u);
     EXPECT_EQ (options.parameters[1].parameterID, "in");
     EXPECT_EQ (options.parameters[1].value, "+6 dB");
     EXPECT_FALSE (options.parameters[1].asDisplayText);
@@ -46,18 +46,18 @@ TEST (CommandLineParser, ReadsARenderWithEveryOption)
 TEST (CommandLineParser, DefaultsAndTheEndOfOptions)
 {
     CommandLineOptions options;
-    ASSERT_TRUE (parse ("-- -in.wav -out.wav", options).wasOk ());
+    ASSERT_TRUE (parse ("-- -in.wav -out.wav", options).wasOk());
     EXPECT_EQ (options.input, here.getChildFile ("-in.wav"));
     EXPECT_EQ (options.blockSize, 512);
     EXPECT_FALSE (options.compensateLatency);
     EXPECT_EQ (options.bitsPerSample, 0);
-    EXPECT_EQ (options.preset, juce::File ());
+    EXPECT_EQ (options.preset, juce::File());
 }
 
 TEST (CommandLineParser, ReadsTheTestSignalMode)
 {
     CommandLineOptions options;
-    ASSERT_TRUE (parse ("--make-test-signal demo.wav 2.5", options).wasOk ());
+    ASSERT_TRUE (parse ("--make-test-signal demo.wav 2.5", options).wasOk());
     EXPECT_EQ (options.mode, CommandLineOptions::Mode::makeTestSignal);
     EXPECT_EQ (options.output, here.getChildFile ("demo.wav"));
     EXPECT_DOUBLE_EQ (options.testSignalSeconds, 2.5);
@@ -81,9 +81,9 @@ class CommandLineParserRefuses : public ::testing::TestWithParam<BadLine>
 TEST_P (CommandLineParserRefuses, WithAMessage)
 {
     CommandLineOptions options;
-    const auto result = parse (GetParam ().line, options);
-    ASSERT_TRUE (result.failed ());
-    EXPECT_TRUE (result.getErrorMessage ().contains (GetParam ().messagePart)) << result.getErrorMessage ();
+    const auto result = parse (GetParam().line, options);
+    ASSERT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains (GetParam().messagePart)) << result.getErrorMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P (Lines, CommandLineParserRefuses,

@@ -12,12 +12,11 @@ TEST (FileIdentity, SeesOneFileThroughEveryPathToIt)
     TemporaryFolder folder;
     const auto file = folder.file ("a.wav");
     file.replaceWithText ("x");
-    folder.file ("sub").createDirectory ();
+    folder.file ("sub").createDirectory();
     ASSERT_TRUE (file.createSymbolicLink (folder.file ("link.wav"), true));
-    ASSERT_EQ (::link (file.getFullPathName ().toRawUTF8 (), folder.file ("hard.wav").getFullPathName ().toRawUTF8 ()),
-               0);
+    ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(), folder.file ("hard.wav").getFullPathName().toRawUTF8()), 0);
 
-    const juce::File dotted (folder.get ().getFullPathName () + "/sub/../a.wav");
+    const juce::File dotted (folder.get().getFullPathName() + "/sub/../a.wav");
 
     EXPECT_TRUE (FileIdentity::isSameFile (file, dotted));
     EXPECT_TRUE (FileIdentity::isSameFile (file, folder.file ("link.wav")));
@@ -38,11 +37,11 @@ TEST (FileIdentity, TellsDifferentFilesApart)
 TEST (FileIdentity, ResolvesAFileThatDoesNotExistYetThroughItsFolder)
 {
     TemporaryFolder folder;
-    folder.file ("real").createDirectory ();
+    folder.file ("real").createDirectory();
     ASSERT_TRUE (folder.file ("real").createSymbolicLink (folder.file ("alias"), true));
 
     const auto resolved = FileIdentity::resolve (folder.file ("alias").getChildFile ("out.wav"));
     EXPECT_EQ (resolved, FileIdentity::resolve (folder.file ("real")).getChildFile ("out.wav"));
-    EXPECT_EQ (FileIdentity::resolve (folder.file ("missing/out.wav")), juce::File ());
+    EXPECT_EQ (FileIdentity::resolve (folder.file ("missing/out.wav")), juce::File());
 }
 } // namespace

@@ -13,9 +13,9 @@ public:
 
     bool write (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples) override
     {
-        const auto offset = samples.getNumSamples ();
-        samples.setSize (samples.getNumChannels (), offset + numSamples, true);
-        for (int channel = 0; channel < samples.getNumChannels (); ++channel)
+        const auto offset = samples.getNumSamples();
+        samples.setSize (samples.getNumChannels(), offset + numSamples, true);
+        for (int channel = 0; channel < samples.getNumChannels(); ++channel)
             samples.copyFrom (channel, offset, buffer, channel, startSample, numSamples);
         return true;
     }
@@ -39,12 +39,12 @@ class OfflineRendererDelays : public ::testing::TestWithParam<DelayCase>
 protected:
     juce::AudioBuffer<float> render (bool compensate, DelayingProcessor& engine, OfflineRenderer::Report& report)
     {
-        const auto& c = GetParam ();
+        const auto& c = GetParam();
         input = AudioFiles::makeSignal (c.numChannels, c.length);
         auto reader = AudioFiles::makeMemoryReader (input, 48000.0);
         CollectingSink sink (c.numChannels);
         OfflineRenderer renderer (engine, {c.blockSize, compensate});
-        EXPECT_TRUE (renderer.render (*reader, sink, report).wasOk ());
+        EXPECT_TRUE (renderer.render (*reader, sink, report).wasOk());
         return sink.samples;
     }
 
@@ -53,14 +53,14 @@ protected:
 
 TEST_P (OfflineRendererDelays, CompensationRemovesExactlyTheReportedLatency)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     DelayingProcessor engine (c.latency);
     OfflineRenderer::Report report;
     const auto output = render (true, engine, report);
 
     EXPECT_EQ (report.latencySamples, c.latency);
-    ASSERT_EQ (output.getNumSamples (), c.length);
-    ASSERT_EQ (output.getNumChannels (), c.numChannels);
+    ASSERT_EQ (output.getNumSamples(), c.length);
+    ASSERT_EQ (output.getNumChannels(), c.numChannels);
 
     for (int channel = 0; channel < c.numChannels; ++channel)
         for (int i = 0; i < c.length; ++i)
@@ -70,12 +70,12 @@ TEST_P (OfflineRendererDelays, CompensationRemovesExactlyTheReportedLatency)
 
 TEST_P (OfflineRendererDelays, WithoutCompensationTheOutputKeepsTheDelayAndTheInputLength)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     DelayingProcessor engine (c.latency);
     OfflineRenderer::Report report;
     const auto output = render (false, engine, report);
 
-    ASSERT_EQ (output.getNumSamples (), c.length);
+    ASSERT_EQ (output.getNumSamples(), c.length);
 
     for (int channel = 0; channel < c.numChannels; ++channel)
         for (int i = 0; i < c.length; ++i)
@@ -87,19 +87,19 @@ TEST_P (OfflineRendererDelays, WithoutCompensationTheOutputKeepsTheDelayAndTheIn
 
 TEST_P (OfflineRendererDelays, DrivesTheEngineAsAHostWould)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     DelayingProcessor engine (c.latency);
     OfflineRenderer::Report report;
     render (true, engine, report);
 
     EXPECT_EQ (engine.preparedSampleRate, 48000.0);
     EXPECT_EQ (engine.preparedBlockSize, c.blockSize);
-    EXPECT_EQ (engine.getTotalNumInputChannels (), c.numChannels);
-    EXPECT_EQ (engine.getTotalNumOutputChannels (), c.numChannels);
+    EXPECT_EQ (engine.getTotalNumInputChannels(), c.numChannels);
+    EXPECT_EQ (engine.getTotalNumOutputChannels(), c.numChannels);
     EXPECT_EQ (engine.channelsSeen, c.numChannels);
     EXPECT_GE (engine.smallestBlock, 1);
     EXPECT_LE (engine.largestBlock, c.blockSize);
-    EXPECT_TRUE (engine.isNonRealtime ());
+    EXPECT_TRUE (engine.isNonRealtime());
     EXPECT_TRUE (engine.released);
 }
 
@@ -117,44 +117,44 @@ TEST (OfflineRendererLevels, MeasuresInputAndOutputSeparately)
     // A full-scale sine in, the engine halving it: -3.0 dB RMS in, -9.0 dB out.
     struct HalvingProcessor : DelayingProcessor
     {
-        HalvingProcessor () : DelayingProcessor (0) {}
+        HalvingProcessor() : DelayingProcessor (0) {}
         void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.applyGain (0.5f); }
     } engine;
 
     juce::AudioBuffer<float> sine (2, 48000);
     for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < sine.getNumSamples (); ++i)
+        for (int i = 0; i < sine.getNumSamples(); ++i)
             sine.setSample (channel, i, (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 48000.0));
 
     auto reader = AudioFiles::makeMemoryReader (sine, 48000.0);
     CollectingSink sink (2);
     OfflineRenderer::Report report;
-    ASSERT_TRUE (OfflineRenderer (engine, {512, false}).render (*reader, sink, report).wasOk ());
+    ASSERT_TRUE (OfflineRenderer (engine, {512, false}).render (*reader, sink, report).wasOk());
 
-    EXPECT_NEAR (LevelStats::toDecibels (report.input.getPeak ()), 0.0, 0.01);
-    EXPECT_NEAR (LevelStats::toDecibels (report.input.getRms ()), -3.01, 0.01);
-    EXPECT_NEAR (LevelStats::toDecibels (report.output.getPeak ()), -6.02, 0.01);
-    EXPECT_NEAR (LevelStats::toDecibels (report.output.getRms ()), -9.03, 0.01);
+    EXPECT_NEAR (LevelStats::toDecibels (report.input.getPeak()), 0.0, 0.01);
+    EXPECT_NEAR (LevelStats::toDecibels (report.input.getRms()), -3.01, 0.01);
+    EXPECT_NEAR (LevelStats::toDecibels (report.output.getPeak()), -6.02, 0.01);
+    EXPECT_NEAR (LevelStats::toDecibels (report.output.getRms()), -9.03, 0.01);
 }
 
 TEST (OfflineRendererLevels, SilenceReadsMinusInfinity)
 {
     LevelStats silence;
     juce::AudioBuffer<float> zeros (2, 100);
-    zeros.clear ();
+    zeros.clear();
     silence.add (zeros, 0, 100);
-    EXPECT_EQ (LevelStats::formatDecibels (silence.getPeak ()), "-inf dBFS");
-    EXPECT_EQ (LevelStats::formatDecibels (silence.getRms ()), "-inf dBFS");
+    EXPECT_EQ (LevelStats::formatDecibels (silence.getPeak()), "-inf dBFS");
+    EXPECT_EQ (LevelStats::formatDecibels (silence.getRms()), "-inf dBFS");
 }
 
 TEST (OfflineRendererLayouts, RefusesALayoutTheEngineDoesNotTake)
 {
     DelayingProcessor engine (0);
     juce::AudioBuffer<float> threeChannels (3, 100);
-    threeChannels.clear ();
+    threeChannels.clear();
     auto reader = AudioFiles::makeMemoryReader (threeChannels, 48000.0);
     CollectingSink sink (3);
     OfflineRenderer::Report report;
-    EXPECT_TRUE (OfflineRenderer (engine, {512, false}).render (*reader, sink, report).failed ());
+    EXPECT_TRUE (OfflineRenderer (engine, {512, false}).render (*reader, sink, report).failed());
 }
 } // namespace

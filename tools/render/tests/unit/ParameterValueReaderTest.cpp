@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Dovrel;
+
 namespace
 {
 struct Accepted
@@ -52,11 +54,11 @@ class ParameterValueReaderAccepts : public ::testing::TestWithParam<Accepted>
 TEST_P (ParameterValueReaderAccepts, GivesTheExpectedNormalisedValue)
 {
     DovrelAudioProcessor engine;
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     auto value = -1.0f;
     const auto result = readFor (engine, c.id, c.typed, c.asDisplayText, value);
 
-    ASSERT_TRUE (result.wasOk ()) << result.getErrorMessage ();
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_NEAR (value, c.expected, 1.0e-4f);
 }
 
@@ -98,14 +100,14 @@ class ParameterValueReaderRefuses : public ::testing::TestWithParam<Refused>
 TEST_P (ParameterValueReaderRefuses, WithAMessageNamingTheParameter)
 {
     DovrelAudioProcessor engine;
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     auto value = -1.0f;
     const auto result = readFor (engine, c.id, c.typed, c.asDisplayText, value);
 
-    ASSERT_TRUE (result.failed ()) << "read as " << value;
-    EXPECT_TRUE (result.getErrorMessage ().startsWith (juce::String (c.id) + ": ")) << result.getErrorMessage ();
-    EXPECT_TRUE (result.getErrorMessage ().contains (c.messagePart)) << result.getErrorMessage ();
-    EXPECT_FALSE (result.getErrorMessage ().containsAnyOf ("\r\n"));
+    ASSERT_TRUE (result.failed()) << "read as " << value;
+    EXPECT_TRUE (result.getErrorMessage().startsWith (juce::String (c.id) + ": ")) << result.getErrorMessage();
+    EXPECT_TRUE (result.getErrorMessage().contains (c.messagePart)) << result.getErrorMessage();
+    EXPECT_FALSE (result.getErrorMessage().containsAnyOf ("\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P (OutOfRange, ParameterValueReaderRefuses,
@@ -148,10 +150,10 @@ TEST (ParameterSetter, SetsTheParameterWithHostNotification)
 
     auto* in = engine.apvts.getParameter ("in");
     in->addListener (&listener);
-    EXPECT_TRUE (ParameterSetter (engine.apvts).apply ({"in", "+6 dB", false}).wasOk ());
+    EXPECT_TRUE (ParameterSetter (engine.apvts).apply ({"in", "+6 dB", false}).wasOk());
     in->removeListener (&listener);
 
-    EXPECT_NEAR (in->getValue (), 0.59375f, 1.0e-6f);
+    EXPECT_NEAR (in->getValue(), 0.59375f, 1.0e-6f);
     EXPECT_NEAR (listener.heard, 0.59375f, 1.0e-6f);
     EXPECT_EQ (ParameterSetter (engine.apvts).describe ("in"), "+6.0 dB");
 }
@@ -160,9 +162,9 @@ TEST (ParameterSetter, ARefusedValueLeavesTheParameterAlone)
 {
     DovrelAudioProcessor engine;
     auto* mix = engine.apvts.getParameter ("mix");
-    ASSERT_TRUE (ParameterSetter (engine.apvts).apply ({"mix", "0.25", false}).wasOk ());
-    EXPECT_TRUE (ParameterSetter (engine.apvts).apply ({"mix", "1.5", false}).failed ());
-    EXPECT_NEAR (mix->getValue (), 0.25f, 1.0e-6f);
+    ASSERT_TRUE (ParameterSetter (engine.apvts).apply ({"mix", "0.25", false}).wasOk());
+    EXPECT_TRUE (ParameterSetter (engine.apvts).apply ({"mix", "1.5", false}).failed());
+    EXPECT_NEAR (mix->getValue(), 0.25f, 1.0e-6f);
 }
 
 TEST (ParameterSetter, NamesAnUnknownParameterAndSuggestsACloseOne)
@@ -171,25 +173,25 @@ TEST (ParameterSetter, NamesAnUnknownParameterAndSuggestsACloseOne)
     const ParameterSetter setter (engine.apvts);
 
     const auto miscased = setter.apply ({"Mix", "0.5", false});
-    EXPECT_TRUE (miscased.getErrorMessage ().contains ("unknown parameter \"Mix\"")) << miscased.getErrorMessage ();
-    EXPECT_TRUE (miscased.getErrorMessage ().contains ("did you mean \"mix\"")) << miscased.getErrorMessage ();
+    EXPECT_TRUE (miscased.getErrorMessage().contains ("unknown parameter \"Mix\"")) << miscased.getErrorMessage();
+    EXPECT_TRUE (miscased.getErrorMessage().contains ("did you mean \"mix\"")) << miscased.getErrorMessage();
 
     const auto unknown = setter.apply ({"loudness", "1", false});
-    EXPECT_TRUE (unknown.getErrorMessage ().contains ("unknown parameter \"loudness\"")) << unknown.getErrorMessage ();
+    EXPECT_TRUE (unknown.getErrorMessage().contains ("unknown parameter \"loudness\"")) << unknown.getErrorMessage();
 }
 
 TEST (ParameterAssignment, SplitsAtTheFirstEqualsSign)
 {
     ParameterAssignment assignment;
-    ASSERT_TRUE (ParameterAssignment::parse (" in = +6 dB ", false, assignment).wasOk ());
+    ASSERT_TRUE (ParameterAssignment::parse (" in = +6 dB ", false, assignment).wasOk());
     EXPECT_EQ (assignment.parameterID, "in");
     EXPECT_EQ (assignment.value, "+6 dB");
 
-    ASSERT_TRUE (ParameterAssignment::parse ("a=b=c", true, assignment).wasOk ());
+    ASSERT_TRUE (ParameterAssignment::parse ("a=b=c", true, assignment).wasOk());
     EXPECT_EQ (assignment.value, "b=c");
     EXPECT_TRUE (assignment.asDisplayText);
 
-    EXPECT_TRUE (ParameterAssignment::parse ("mix", false, assignment).failed ());
-    EXPECT_TRUE (ParameterAssignment::parse ("=0.5", false, assignment).failed ());
+    EXPECT_TRUE (ParameterAssignment::parse ("mix", false, assignment).failed());
+    EXPECT_TRUE (ParameterAssignment::parse ("=0.5", false, assignment).failed());
 }
 } // namespace

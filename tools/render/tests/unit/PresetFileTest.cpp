@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace Dovrel;
+
 namespace
 {
 float raw (DovrelAudioProcessor& engine, const char* id)

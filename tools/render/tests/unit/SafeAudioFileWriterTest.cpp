@@ -9,7 +9,7 @@ namespace
 OutputFormat wav24 (juce::AudioFormatManager& formats)
 {
     OutputFormat format;
-    EXPECT_TRUE (OutputFormat::choose (formats, juce::File ("/x.wav"), 0, format).wasOk ());
+    EXPECT_TRUE (OutputFormat::choose (formats, juce::File ("/x.wav"), 0, format).wasOk());
     return format;
 }
 
@@ -19,22 +19,22 @@ TEST (SafeAudioFileWriter, ReplacesTheTargetOnlyOnCommit)
     const auto target = folder.file ("out.wav");
     target.replaceWithText ("previous contents");
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats ();
+    formats.registerBasicFormats();
     const auto signal = AudioFiles::makeSignal (2, 1000);
 
     {
         SafeAudioFileWriter writer (target);
-        ASSERT_TRUE (writer.open (wav24 (formats), 44100.0, 2).wasOk ());
+        ASSERT_TRUE (writer.open (wav24 (formats), 44100.0, 2).wasOk());
         ASSERT_TRUE (writer.write (signal, 0, 1000));
-        EXPECT_EQ (target.loadFileAsString (), "previous contents") << "written before the commit";
-        ASSERT_TRUE (writer.commit ().wasOk ());
+        EXPECT_EQ (target.loadFileAsString(), "previous contents") << "written before the commit";
+        ASSERT_TRUE (writer.commit().wasOk());
     }
 
     const auto written = AudioFiles::read (target);
     ASSERT_TRUE (written.ok);
-    EXPECT_EQ (written.samples.getNumSamples (), 1000);
+    EXPECT_EQ (written.samples.getNumSamples(), 1000);
     EXPECT_EQ (written.bitsPerSample, 24);
-    EXPECT_EQ (folder.listFiles (), juce::StringArray ("out.wav"));
+    EXPECT_EQ (folder.listFiles(), juce::StringArray ("out.wav"));
 }
 
 TEST (SafeAudioFileWriter, WithoutACommitLeavesNoTraceAndTheTargetAsItWas)
@@ -43,31 +43,31 @@ TEST (SafeAudioFileWriter, WithoutACommitLeavesNoTraceAndTheTargetAsItWas)
     const auto target = folder.file ("out.wav");
     target.replaceWithText ("previous contents");
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats ();
+    formats.registerBasicFormats();
 
     {
         SafeAudioFileWriter writer (target);
-        ASSERT_TRUE (writer.open (wav24 (formats), 44100.0, 2).wasOk ());
+        ASSERT_TRUE (writer.open (wav24 (formats), 44100.0, 2).wasOk());
         ASSERT_TRUE (writer.write (AudioFiles::makeSignal (2, 1000), 0, 1000));
     }
 
-    EXPECT_EQ (target.loadFileAsString (), "previous contents");
-    EXPECT_EQ (folder.listFiles (), juce::StringArray ("out.wav"));
+    EXPECT_EQ (target.loadFileAsString(), "previous contents");
+    EXPECT_EQ (folder.listFiles(), juce::StringArray ("out.wav"));
 }
 
 TEST (SafeAudioFileWriter, RefusesATargetItCannotWrite)
 {
     TemporaryFolder folder;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats ();
+    formats.registerBasicFormats();
 
     SafeAudioFileWriter intoMissingFolder (folder.file ("missing/out.wav"));
-    EXPECT_TRUE (intoMissingFolder.open (wav24 (formats), 44100.0, 2).getErrorMessage ().contains ("does not exist"));
+    EXPECT_TRUE (intoMissingFolder.open (wav24 (formats), 44100.0, 2).getErrorMessage().contains ("does not exist"));
 
-    folder.file ("dir.wav").createDirectory ();
+    folder.file ("dir.wav").createDirectory();
     SafeAudioFileWriter overFolder (folder.file ("dir.wav"));
-    EXPECT_TRUE (overFolder.open (wav24 (formats), 44100.0, 2).getErrorMessage ().contains ("is a folder"));
-    EXPECT_EQ (folder.listFiles (), juce::StringArray ("dir.wav"));
+    EXPECT_TRUE (overFolder.open (wav24 (formats), 44100.0, 2).getErrorMessage().contains ("is a folder"));
+    EXPECT_EQ (folder.listFiles(), juce::StringArray ("dir.wav"));
 }
 
 struct FormatCase
@@ -90,17 +90,17 @@ class OutputFormatChoice : public ::testing::TestWithParam<FormatCase>
 TEST_P (OutputFormatChoice, FollowsTheExtensionAndTheBitDepth)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats ();
+    formats.registerBasicFormats();
     OutputFormat format;
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     const auto result =
         OutputFormat::choose (formats, juce::File ("/tmp").getChildFile (c.fileName), c.requestedBits, format);
 
-    ASSERT_EQ (result.wasOk (), c.accepted) << result.getErrorMessage ();
+    ASSERT_EQ (result.wasOk(), c.accepted) << result.getErrorMessage();
     if (c.accepted)
-        EXPECT_EQ (format.describe (), c.description);
+        EXPECT_EQ (format.describe(), c.description);
     else
-        EXPECT_TRUE (result.getErrorMessage ().contains (c.description)) << result.getErrorMessage ();
+        EXPECT_TRUE (result.getErrorMessage().contains (c.description)) << result.getErrorMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P (
