@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** Where the picture tests write their PNGs: "pictures" in the build folder, the
     nearest folder above the test binary that holds CMakeCache.txt. */
@@ -26,4 +26,14 @@ inline bool sameImage (const juce::Image& a, const juce::Image& b)
                 return false;
 
     return true;
+}
+
+/** What a component and its children draw, as an image of its size (at least 1 x 1). */
+inline juce::Image paintToImage (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()),
+                       true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
 }

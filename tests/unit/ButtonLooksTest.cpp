@@ -25,14 +25,6 @@ int countColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
     return count;
 }
 
-juce::Image paint (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, false);
-    return image;
-}
-
 /** A "Save" button of 120 × 40 as the preset bar sets it up. */
 struct SaveButtonFixture : public ::testing::Test
 {
@@ -100,7 +92,7 @@ TEST_F (SaveButtonFixture, FillAndTextColoursFollowStyleAndPressedState)
         SCOPED_TRACE ("style " + juce::String (c.style) + (c.down ? " down" : " up"));
         look.style = c.style;
         button.setState (c.down ? juce::Button::buttonDown : juce::Button::buttonNormal);
-        const auto image = paint (button);
+        const auto image = paintToImage (button);
         const juce::Rectangle<int> inside (8, 8, 104, 24);
 
         EXPECT_TRUE (sameColour (image.getPixelAt (10, 20), c.fill));
@@ -112,7 +104,7 @@ TEST_F (SaveButtonFixture, FillAndTextColoursFollowStyleAndPressedState)
 TEST_F (SaveButtonFixture, OutlinedStyleStrokesTheBoxEdge)
 {
     look.style = 1;
-    const auto image = paint (button);
+    const auto image = paintToImage (button);
 
     EXPECT_TRUE (sameColour (image.getPixelAt (2, 20), buttonForeground));
     EXPECT_TRUE (sameColour (image.getPixelAt (117, 20), buttonForeground));
@@ -121,15 +113,15 @@ TEST_F (SaveButtonFixture, OutlinedStyleStrokesTheBoxEdge)
 
 TEST_F (SaveButtonFixture, ShowsTheComponentIdOrTheFixedText)
 {
-    const auto withId = paint (button);
+    const auto withId = paintToImage (button);
 
     look.useComponentID = false;
     look.text = "Save";
     button.setComponentID ("Other");
-    EXPECT_TRUE (sameImage (paint (button), withId));
+    EXPECT_TRUE (sameImage (paintToImage (button), withId));
 
     look.text = "Load";
-    EXPECT_FALSE (sameImage (paint (button), withId));
+    EXPECT_FALSE (sameImage (paintToImage (button), withId));
 }
 
 TEST_F (SaveButtonFixture, ToggleButtonsDrawAsPressedWhileOn)
@@ -141,10 +133,10 @@ TEST_F (SaveButtonFixture, ToggleButtonsDrawAsPressedWhileOn)
     look.style = 1;
 
     toggle.setToggleState (true, juce::dontSendNotification);
-    EXPECT_TRUE (sameColour (paint (toggle).getPixelAt (10, 20), buttonPressed));
+    EXPECT_TRUE (sameColour (paintToImage (toggle).getPixelAt (10, 20), buttonPressed));
 
     toggle.setToggleState (false, juce::dontSendNotification);
-    EXPECT_TRUE (sameColour (paint (toggle).getPixelAt (10, 20), buttonBackground));
+    EXPECT_TRUE (sameColour (paintToImage (toggle).getPixelAt (10, 20), buttonBackground));
 
     toggle.setLookAndFeel (nullptr);
 }
@@ -182,13 +174,13 @@ TEST_F (GearButtonFixture, IconIsRefittedIntoTheButtonEveryTimeItIsDrawn)
 {
     // A wide button: the square gear keeps its proportions, centred.
     button.setSize (60, 40);
-    paint (button);
+    paintToImage (button);
     const auto wide = look.icon.getBounds();
     EXPECT_NEAR (wide.getHeight(), 40.0f, 0.01f);
     EXPECT_NEAR (wide.getCentreX(), 30.0f, 0.01f);
 
     button.setSize (20, 20);
-    paint (button);
+    paintToImage (button);
     EXPECT_NEAR (look.icon.getBounds().getWidth(), 20.0f, 0.01f);
 }
 
@@ -202,7 +194,7 @@ TEST_F (GearButtonFixture, AnEmptyButtonDoesNotLoseTheIcon)
     }
 
     button.setSize (40, 40);
-    paint (button);
+    paintToImage (button);
     EXPECT_NEAR (look.icon.getBounds().getWidth(), 40.0f, 0.01f);
 }
 
@@ -211,12 +203,12 @@ TEST_F (GearButtonFixture, IconColourFollowsTheDownStateAndTheDownScaleApplies)
     // (20, 4) lies on the top tooth of a gear that fills the button; the centre is its hole.
     look.downScale = 0.5f;
 
-    const auto up = paint (button);
+    const auto up = paintToImage (button);
     EXPECT_TRUE (sameColour (up.getPixelAt (20, 4), buttonForeground));
     EXPECT_EQ (up.getPixelAt (20, 20).getAlpha(), 0);
 
     button.setState (juce::Button::buttonDown);
-    const auto down = paint (button);
+    const auto down = paintToImage (button);
     EXPECT_EQ (down.getPixelAt (20, 4).getAlpha(), 0); // shrunk to half
     EXPECT_TRUE (sameColour (down.getPixelAt (20, 12), buttonPressed));
 }
@@ -229,7 +221,7 @@ TEST_F (GearButtonFixture, BoxedStyleFillsAndOutlinesTheBox)
     look.boxFillColour = juce::Colour (0xffbebebe);
     look.boxFillDownColour = juce::Colour (0xfff24f4f);
 
-    const auto up = paint (button);
+    const auto up = paintToImage (button);
     EXPECT_TRUE (sameColour (up.getPixelAt (1, 20), look.outlineColour)); // the 5-wide stroke from 0 to 5
     EXPECT_TRUE (sameColour (up.getPixelAt (7, 20), look.boxFillColour));
 
@@ -237,7 +229,7 @@ TEST_F (GearButtonFixture, BoxedStyleFillsAndOutlinesTheBox)
     toggle.setLookAndFeel (&look);
     toggle.setBounds (0, 0, 40, 40);
     toggle.setToggleState (true, juce::dontSendNotification);
-    const auto on = paint (toggle);
+    const auto on = paintToImage (toggle);
     EXPECT_TRUE (sameColour (on.getPixelAt (7, 20), look.boxFillDownColour));
     toggle.setLookAndFeel (nullptr);
 }

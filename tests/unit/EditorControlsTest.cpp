@@ -1,4 +1,5 @@
 #include "GestureRecordingProcessor.h"
+#include "TestPictures.h"
 #include "editor/looks/LetterButtonsLook.h"
 #include "editor/OversampleButtons.h"
 #include "parameters/ParameterIDs.h"
@@ -27,14 +28,6 @@ constexpr int lightTheme = 8;
 void setFromHost (juce::RangedAudioParameter& parameter, float value)
 {
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
-
-juce::Image paintToImage (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, false);
-    return image;
 }
 
 int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)

@@ -1,4 +1,5 @@
 #include "EditorTestFixture.h"
+#include "TestPictures.h"
 
 #include "HostRecorder.h"
 #include "MouseEvents.h"
@@ -11,14 +12,6 @@
 
 namespace
 {
-juce::Image paintToImage (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, false);
-    return image;
-}
-
 bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     for (int y = area.getY(); y < area.getBottom(); ++y)

@@ -1,4 +1,5 @@
 #include "editor/EditorThemes.h"
+#include "TestPictures.h"
 #include "editor/ThreeOptionToggle.h"
 #include "editor/looks/ThemeLook.h"
 
@@ -12,14 +13,6 @@ using namespace Dovrel;
 
 namespace
 {
-juce::Image paintToImage (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, false);
-    return image;
-}
-
 /** A theme whose every colour differs from every built-in one's, so that no ID can pass
     by matching a colour it was never given. */
 OV::ThemeManager::Theme oddTheme()
