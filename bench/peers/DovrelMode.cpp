@@ -2,7 +2,8 @@
 
 std::vector<DovrelMode> DovrelMode::all()
 {
-    // The plug-in's own IDs (source/ParameterIDs.h) and value texts.
+    // The plug-in's own IDs (source/parameters/ParameterTable.h) and value texts, written out:
+    // the host side shares no code with the plug-in it loads.
     const juce::String oversampleMode = "oversampleMode", linearPhase = "linearPhase";
     const auto times = juce::String::fromUTF8 (u8"\u00d7");
 
