@@ -34,10 +34,13 @@ SettingsPanel::SettingsPanel (EditorThemes& themesToUse, OV::PreferencesManager&
 
     themeBox.setLookAndFeel (&themeBoxLook);
     themeBox.onChange = [this] { themeChanged(); };
+    const auto storedThemeId =
+        validItemId (settings->getIntValue ("theme", defaultThemeId), (int) list.size(), defaultThemeId);
+    // The stored theme is the current one from the start, so that a reopened window
+    // never shows a frame in another theme; the editor listens only later.
+    themes.select (storedThemeId - 1);
     // Asynchronous, so that the handler applies the stored theme once the panel is open.
-    themeBox.setSelectedId (
-        validItemId (settings->getIntValue ("theme", defaultThemeId), (int) list.size(), defaultThemeId),
-        juce::sendNotificationAsync);
+    themeBox.setSelectedId (storedThemeId, juce::sendNotificationAsync);
     addAndMakeVisible (themeBox);
 
     themeLabel.setText ("GUI", juce::dontSendNotification);

@@ -404,6 +404,19 @@ TEST_F (PluginEditorTest, AChosenThemeReachesTheWholeEditorAtItsNextPaint)
     EXPECT_EQ (storedPreference ("theme"), "9");
 }
 
+// A window opened again must draw its first frame in the stored theme: hosts may paint
+// before the queued notifications of the settings panel are delivered.
+TEST_F (PluginEditorTest, AReopenedWindowDrawsItsFirstFrameInTheStoredTheme)
+{
+    storePreference ("theme", 5);
+    auto& e = open(); // no message is dispatched before the checks
+
+    const auto& theme = e.themes.getThemes()[4];
+    EXPECT_EQ (ThemeLook::colourFor (e.lowBand.thresholdSlider, ThemeLook::backgroundColourId), theme.background);
+    EXPECT_EQ (ThemeLook::colourFor (e.wash, ThemeLook::textColourId), theme.text);
+    EXPECT_EQ (e.titleLabel.findColour (juce::Label::textColourId), theme.text);
+}
+
 TEST_F (PluginEditorTest, CustomColoursReachTheCustomThemeAndTheEditor)
 {
     storePreference ("custom_theme_background", "ff102030");
