@@ -45,8 +45,7 @@ void DistortionStage::update() noexcept
 float DistortionStage::userGainFor (float gain) noexcept
 {
     // The gain parameters are symmetric: their real value at −1 is the lowest.
-    const float attenuation =
-        Dovrel::gainForDecibels (Dovrel::describe (Dovrel::ParameterIndex::preGain).displayMin * std::abs (gain));
+    const float attenuation = gainForDecibels (describe (ParameterIndex::preGain).displayMin * std::abs (gain));
     return gain >= 0.0f ? 1.0f / attenuation : attenuation;
 }
 } // namespace Dovrel

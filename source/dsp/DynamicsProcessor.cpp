@@ -13,7 +13,7 @@ namespace
     // Per block only, so the exact pow is affordable here.
     float decibelsToGain (float decibels) noexcept
     {
-        return Dovrel::gainForDecibels (std::max (DynamicsProcessor::minimumGainDb, decibels));
+        return gainForDecibels (std::max (DynamicsProcessor::minimumGainDb, decibels));
     }
 
     // Computed in double so that depth 0 gives exactly 1 and depth 1 exactly the base
@@ -80,7 +80,7 @@ void DynamicsProcessor::configure() noexcept
     s.outputOffsetDb = s.depth * s.outputOffsetDb;
     outputGain = decibelsToGain (s.outputOffsetDb);
 
-    bandGainDb = Dovrel::describe (Dovrel::ParameterIndex::gainLow).displayMax * s.gain;
+    bandGainDb = describe (ParameterIndex::gainLow).displayMax * s.gain;
 }
 
 float DynamicsProcessor::process (float sample, int channel, float gainScale)

@@ -62,9 +62,9 @@ DistortionSection::DistortionSection (juce::AudioProcessorValueTreeState& apvts,
       // Button i stands for i + 1 bands.
       bandAttachment (*apvts.getParameter (ParameterIDs::numBands), bandButtonList, 1)
 {
-    const auto& stage = Dovrel::stageParametersOf (prefix.toStdString());
-    const juce::String typeID = Dovrel::idOf (stage.type);
-    const juce::String gainID = Dovrel::idOf (stage.gain);
+    const auto& stage = stageParametersOf (prefix.toRawUTF8());
+    const juce::String typeID = idOf (stage.type);
+    const juce::String gainID = idOf (stage.gain);
 
     typeKnob.init (typeID, &apvts, makeLabelFunction (typeKnob, apvts.getParameter (typeID), "Type"), false);
     gainKnob.init (gainID, &apvts, makeLabelFunction (gainKnob, apvts.getParameter (gainID), "Gain"), true);

@@ -10,9 +10,9 @@ namespace Dovrel
 namespace
 {
     /** The ID of one of a stage's parameters, the stage named "pre" or "post". */
-    juce::String idOfStage (Dovrel::ParameterIndex Dovrel::StageParameters::*kind, const juce::String& stageName)
+    juce::String idOfStage (ParameterIndex StageParameters::*kind, const juce::String& stageName)
     {
-        return Dovrel::idOf (Dovrel::stageParametersOf (stageName.toStdString()).*kind);
+        return idOf (stageParametersOf (stageName.toRawUTF8()).*kind);
     }
 } // namespace
 
@@ -22,7 +22,7 @@ DistortionVisualizer::DistortionVisualizer (juce::AudioProcessorValueTreeState& 
     : negativeLevel (negativeLevelToUse),
       positiveLevel (positiveLevelToUse),
       amountAttachment (
-          *parameters.getParameter (idOfStage (&Dovrel::StageParameters::amount, prefixToUse)),
+          *parameters.getParameter (idOfStage (&StageParameters::amount, prefixToUse)),
           [this] (float value)
           {
               handlePosition.y = handleArea.getY() + handleArea.getHeight() * (1.0f - value);
@@ -30,7 +30,7 @@ DistortionVisualizer::DistortionVisualizer (juce::AudioProcessorValueTreeState& 
           },
           nullptr),
       driveAttachment (
-          *parameters.getParameter (idOfStage (&Dovrel::StageParameters::drive, prefixToUse)),
+          *parameters.getParameter (idOfStage (&StageParameters::drive, prefixToUse)),
           [this] (float value)
           {
               handlePosition.x = handleArea.getX() + handleArea.getWidth() * value;
@@ -38,10 +38,10 @@ DistortionVisualizer::DistortionVisualizer (juce::AudioProcessorValueTreeState& 
           },
           nullptr),
       prefix (prefixToUse),
-      amountValue (parameters.getRawParameterValue (idOfStage (&Dovrel::StageParameters::amount, prefix))),
-      driveValue (parameters.getRawParameterValue (idOfStage (&Dovrel::StageParameters::drive, prefix))),
-      typeValue (parameters.getRawParameterValue (idOfStage (&Dovrel::StageParameters::type, prefix))),
-      gainValue (parameters.getRawParameterValue (idOfStage (&Dovrel::StageParameters::gain, prefix)))
+      amountValue (parameters.getRawParameterValue (idOfStage (&StageParameters::amount, prefix))),
+      driveValue (parameters.getRawParameterValue (idOfStage (&StageParameters::drive, prefix))),
+      typeValue (parameters.getRawParameterValue (idOfStage (&StageParameters::type, prefix))),
+      gainValue (parameters.getRawParameterValue (idOfStage (&StageParameters::gain, prefix)))
 {
 }
 

@@ -13,7 +13,7 @@ namespace
     std::vector<juce::String> presetParameterList()
     {
         std::vector<juce::String> ids;
-        for (const auto& p : Dovrel::parameterTable)
+        for (const auto& p : parameterTable)
             if (p.inPresets)
                 ids.emplace_back (p.id);
         return ids;

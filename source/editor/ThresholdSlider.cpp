@@ -41,10 +41,9 @@ namespace
     }
 
     /** The ID of one of a band's parameters, the band named as the editor names it. */
-    juce::String idOfBand (std::array<Dovrel::ParameterIndex, 3> Dovrel::BandParameters::*kind,
-                           const juce::String& bandName)
+    juce::String idOfBand (std::array<ParameterIndex, 3> BandParameters::*kind, const juce::String& bandName)
     {
-        return Dovrel::idOf ((Dovrel::bandParameters.*kind)[Dovrel::bandIndexOf (bandName.toStdString())]);
+        return idOf ((bandParameters.*kind)[bandIndexOf (bandName.toRawUTF8())]);
     }
 
     double defaultValueOf (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
@@ -60,7 +59,7 @@ ThresholdSlider::BandGainSlidersLook::BandGainSlidersLook (juce::AudioProcessorV
                                                            const juce::String& bandName)
     : parameters (parametersToUse),
       getCornerSize (std::move (cornerSizeSource)),
-      gainId (idOfBand (&Dovrel::BandParameters::gain, bandName))
+      gainId (idOfBand (&BandParameters::gain, bandName))
 {
 }
 
@@ -122,9 +121,9 @@ ThresholdSlider::ThresholdSlider (juce::AudioProcessorValueTreeState& parameters
       visualizerData (bandLevels),
       inputMeter ([this] { return OV::PeakValueMeter::takePeakFromDecibels (visualizerData.inputLevel); }),
       outputMeter ([this] { return OV::PeakValueMeter::takePeakFromDecibels (visualizerData.outputLevel); }),
-      bottomId (idOfBand (&Dovrel::BandParameters::thresholdBottom, bandName)),
-      topId (idOfBand (&Dovrel::BandParameters::thresholdTop, bandName)),
-      gainId (idOfBand (&Dovrel::BandParameters::gain, bandName)),
+      bottomId (idOfBand (&BandParameters::thresholdBottom, bandName)),
+      topId (idOfBand (&BandParameters::thresholdTop, bandName)),
+      gainId (idOfBand (&BandParameters::gain, bandName)),
       thresholdAttachment (parametersToUse, bottomId, topId, thresholdSlider),
       bandGainLook (
           parametersToUse, [this] { return thresholdLook.cornerSize; }, bandName)
@@ -139,12 +138,11 @@ ThresholdSlider::ThresholdSlider (juce::AudioProcessorValueTreeState& parameters
     bandNameLabel.setBorderSize ({});
 
     auto& state = parameters;
-    expansionAttachment = std::make_unique<ButtonAttachment> (
-        state, idOfBand (&Dovrel::BandParameters::expansion, bandName), expansionButton);
-    soloAttachment =
-        std::make_unique<ButtonAttachment> (state, idOfBand (&Dovrel::BandParameters::solo, bandName), soloButton);
+    expansionAttachment =
+        std::make_unique<ButtonAttachment> (state, idOfBand (&BandParameters::expansion, bandName), expansionButton);
+    soloAttachment = std::make_unique<ButtonAttachment> (state, idOfBand (&BandParameters::solo, bandName), soloButton);
     bypassAttachment =
-        std::make_unique<ButtonAttachment> (state, idOfBand (&Dovrel::BandParameters::bypass, bandName), bypassButton);
+        std::make_unique<ButtonAttachment> (state, idOfBand (&BandParameters::bypass, bandName), bypassButton);
 
     expansionButton.setLookAndFeel (&expansionButtonLook);
     soloButton.setLookAndFeel (&soloLook);

@@ -152,19 +152,18 @@ void DovrelEngine::updateGlideTargets() noexcept
 {
     const auto& p = snapshot;
     // Below full mix the in and out gains span less, so that a blend never jumps.
-    using P = Dovrel::ParameterIndex;
+    using P = ParameterIndex;
     const auto mixScale = std::min (p.mix, 1.0f);
-    const auto inRange = Dovrel::describe (P::in).displayMax * mixScale;
-    const auto outRange = Dovrel::describe (P::out).displayMax * mixScale;
+    const auto inRange = describe (P::in).displayMax * mixScale;
+    const auto outRange = describe (P::out).displayMax * mixScale;
 
-    inputGain.setTarget (Dovrel::gainForDecibels (inRange * p.in));
-    outputGain.setTarget (Dovrel::gainForDecibels (outRange * p.out));
+    inputGain.setTarget (gainForDecibels (inRange * p.in));
+    outputGain.setTarget (gainForDecibels (outRange * p.out));
     mix.setTarget (p.mix);
     noiseMix.setTarget (p.mix);
 
     for (size_t b = 0; b < 3; ++b)
-        bandGains[b].setTarget (
-            Dovrel::gainForDecibels (Dovrel::realValue (Dovrel::bandParameters.gain[b], p.gain[b])));
+        bandGains[b].setTarget (gainForDecibels (realValue (bandParameters.gain[b], p.gain[b])));
 
     preGain.setTarget (DistortionStage::userGainFor (p.preGain));
     postGain.setTarget (DistortionStage::userGainFor (p.postGain));

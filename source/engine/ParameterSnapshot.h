@@ -13,16 +13,16 @@ namespace Dovrel
 struct ParameterSnapshot
 {
 private:
-    static constexpr float defaultOf (Dovrel::ParameterIndex index) { return Dovrel::describe (index).defaultValue; }
-    static constexpr std::array<float, 3> defaultsOf (const std::array<Dovrel::ParameterIndex, 3>& indexes)
+    static constexpr float defaultOf (ParameterIndex index) { return describe (index).defaultValue; }
+    static constexpr std::array<float, 3> defaultsOf (const std::array<ParameterIndex, 3>& indexes)
     {
         return {defaultOf (indexes[0]), defaultOf (indexes[1]), defaultOf (indexes[2])};
     }
-    using P = Dovrel::ParameterIndex;
+    using P = ParameterIndex;
 
 public:
-    std::array<float, 3> thresholdBottom = defaultsOf (Dovrel::bandParameters.thresholdBottom);
-    std::array<float, 3> thresholdTop = defaultsOf (Dovrel::bandParameters.thresholdTop);
+    std::array<float, 3> thresholdBottom = defaultsOf (bandParameters.thresholdBottom);
+    std::array<float, 3> thresholdTop = defaultsOf (bandParameters.thresholdTop);
     std::array<bool, 3> expansion{};
     std::array<bool, 3> solo{};
     std::array<bool, 3> bypass{};

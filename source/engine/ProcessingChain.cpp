@@ -100,8 +100,8 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
 
     for (size_t b = 0; b < 3; ++b)
     {
-        bands[b]->thresholdBottom = Dovrel::realValue (Dovrel::bandParameters.thresholdBottom[b], p.thresholdBottom[b]);
-        bands[b]->thresholdTop = Dovrel::realValue (Dovrel::bandParameters.thresholdTop[b], p.thresholdTop[b]);
+        bands[b]->thresholdBottom = realValue (bandParameters.thresholdBottom[b], p.thresholdBottom[b]);
+        bands[b]->thresholdTop = realValue (bandParameters.thresholdTop[b], p.thresholdTop[b]);
         bands[b]->expansion = p.expansion[b];
         bands[b]->bypass = p.bypass[b];
         bands[b]->solo = p.solo[b];
@@ -135,7 +135,7 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
         bands[b]->outputOffsetDb = tunings[b].second->outputOffsetDbFor (bands[b]->expansion);
         bands[b]->depth = p.depth;
         bands[b]->gain = p.gain[b];
-        bands[b]->gainLinear = Dovrel::gainForDecibels (Dovrel::realValue (Dovrel::bandParameters.gain[b], p.gain[b]));
+        bands[b]->gainLinear = gainForDecibels (realValue (bandParameters.gain[b], p.gain[b]));
     }
 
     const auto clampCutoff = [this] (float hz)

@@ -21,7 +21,7 @@ void SignalFollowingNoise::setLevel (float noise) noexcept
 {
     noiseActive = noise != 0.0f;
     if (noiseActive)
-        noiseLevelDb = Dovrel::realValue (Dovrel::ParameterIndex::noise, noise);
+        noiseLevelDb = realValue (ParameterIndex::noise, noise);
 }
 
 void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start, int numSamples,
@@ -70,7 +70,7 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
 
             if (noiseActive)
             {
-                const auto amplitude = Dovrel::gainForDecibels (levelDb + noiseLevelDb);
+                const auto amplitude = gainForDecibels (levelDb + noiseLevelDb);
                 samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix[n];
             }
         }

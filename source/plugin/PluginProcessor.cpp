@@ -14,18 +14,18 @@ namespace
     }
 
     /** The text options of the linear kinds. */
-    OV::ParamTypes::GenericRange::Options textOptionsFor (Dovrel::ParameterKind kind)
+    OV::ParamTypes::GenericRange::Options textOptionsFor (ParameterKind kind)
     {
         OV::ParamTypes::GenericRange::Options options;
         options.decimalPlaces = 1;
 
-        if (kind == Dovrel::ParameterKind::level || kind == Dovrel::ParameterKind::signedLevel)
+        if (kind == ParameterKind::level || kind == ParameterKind::signedLevel)
         {
             options.appendSuffix = true;
             options.suffix = " dB";
-            options.showPlusSign = kind == Dovrel::ParameterKind::signedLevel;
+            options.showPlusSign = kind == ParameterKind::signedLevel;
         }
-        else if (kind == Dovrel::ParameterKind::noiseLevel)
+        else if (kind == ParameterKind::noiseLevel)
         {
             options.decimalPlaces = 0;
             options.appendSuffix = true;
@@ -35,10 +35,10 @@ namespace
         return options;
     }
 
-    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const Dovrel::ParameterDescription& p)
+    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterDescription& p)
     {
         using namespace OV::ParamTypes;
-        using Kind = Dovrel::ParameterKind;
+        using Kind = ParameterKind;
 
         const juce::ParameterID id (p.id);
         // Fine enough that any value a host sends survives, coarse enough to store exactly.
@@ -60,8 +60,7 @@ namespace
             return std::make_unique<OV::MetaParameter<juce::AudioParameterBool>> (id, p.name, p.defaultValue != 0.0f);
         case Kind::option:
             return std::make_unique<OptionInt> (
-                id, p.name,
-                std::vector<juce::String> (Dovrel::oversampleModeOptions.begin(), Dovrel::oversampleModeOptions.end()),
+                id, p.name, std::vector<juce::String> (oversampleModeOptions.begin(), oversampleModeOptions.end()),
                 (int) p.defaultValue);
         case Kind::integer:
             return std::make_unique<OV::MetaParameter<juce::AudioParameterInt>> (id, p.name, (int) p.start, (int) p.end,
@@ -79,7 +78,7 @@ DovrelAudioProcessor::DovrelAudioProcessor()
 {
     engine.setNoiseSeed (juce::Random::getSystemRandom().nextInt64());
 
-    for (const auto& p : Dovrel::parameterTable)
+    for (const auto& p : parameterTable)
         if (p.affectsLatency)
             apvts.addParameterListener (p.id, this);
 }
@@ -87,7 +86,7 @@ DovrelAudioProcessor::DovrelAudioProcessor()
 juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::createParamLayout()
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
-    for (const auto& p : Dovrel::parameterTable)
+    for (const auto& p : parameterTable)
         params.push_back (makeParameter (p));
 
     return {params.begin(), params.end()};
@@ -138,10 +137,10 @@ void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 ParameterSnapshot DovrelAudioProcessor::readParameters() const noexcept
 {
-    using P = Dovrel::ParameterIndex;
+    using P = ParameterIndex;
     const auto value = [this] (P index) { return parameters[(size_t) index]->load(); };
     const auto on = [this] (P index) { return switchOn (parameters[(size_t) index]); };
-    const auto& bands = Dovrel::bandParameters;
+    const auto& bands = bandParameters;
     ParameterSnapshot s;
 
     for (size_t b = 0; b < 3; ++b)
@@ -182,7 +181,7 @@ DovrelAudioProcessor::ParameterValues
 DovrelAudioProcessor::findParameterValues (juce::AudioProcessorValueTreeState& state)
 {
     ParameterValues values{};
-    for (const auto& p : Dovrel::parameterTable)
+    for (const auto& p : parameterTable)
         values[(size_t) p.index] = state.getRawParameterValue (p.id);
     return values;
 }
@@ -285,7 +284,7 @@ bool DovrelAudioProcessor::areAllBandsBypassed (bool thisBandBypassed, const juc
 
 DovrelAudioProcessor::LatencyInputs DovrelAudioProcessor::readLatencyInputs() const
 {
-    using P = Dovrel::ParameterIndex;
+    using P = ParameterIndex;
     const auto at = [this] (P index) { return parameters[(size_t) index]; };
     return {(int) at (P::oversampleMode)->load(),
             switchOn (at (P::linearPhase)),
@@ -339,11 +338,11 @@ void DovrelAudioProcessor::updateLatency()
     }
 }
 
-void DovrelAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+// Registered only for the parameters that affect the latency. May run on the audio
+// thread (host automation), so it neither looks anything up nor allocates.
+void DovrelAudioProcessor::parameterChanged (const juce::String&, float)
 {
-    const auto index = Dovrel::indexOf (parameterID.toStdString());
-    if (index != Dovrel::ParameterIndex::count && Dovrel::describe (index).affectsLatency)
-        updateLatency();
+    updateLatency();
 }
 } // namespace Dovrel
 

@@ -123,7 +123,7 @@ private:
 
     /** The current value of every parameter in the table's order, looked up once so that
         each block reads them without searching by ID. */
-    using ParameterValues = std::array<std::atomic<float>*, (size_t) Dovrel::numParameters>;
+    using ParameterValues = std::array<std::atomic<float>*, (size_t) numParameters>;
     static ParameterValues findParameterValues (juce::AudioProcessorValueTreeState& state);
 
     ParameterValues parameters = findParameterValues (apvts);

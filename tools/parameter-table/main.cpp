@@ -53,7 +53,7 @@ int main()
                      "\"affectsLatency\": %s, \"inPresets\": %s}%s\n",
                      p.id, p.name, kindName (p.kind), (double) p.start, (double) p.end, (double) p.defaultValue,
                      (double) p.displayMin, (double) p.displayMax, p.unit, flag (p.affectsLatency), flag (p.inPresets),
-                     p.index == Dovrel::ParameterIndex::bypassAll ? "" : ",");
+                     &p == &Dovrel::parameterTable.back() ? "" : ",");
     }
     std::printf ("  ],\n  \"oversampleModeOptions\": [");
     for (size_t i = 0; i < Dovrel::oversampleModeOptions.size(); ++i)
