@@ -1,40 +1,38 @@
 #include "AllocationCounter.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define DOVREL_SANITIZER_OWNS_MALLOC 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DOVREL_SANITIZER_OWNS_MALLOC 1
+#endif
 
 namespace
 {
+// Plain thread-locals without constructors: reading them never allocates.
 thread_local std::size_t allocationsOnThisThread = 0;
 thread_local bool countingOnThisThread = false;
+// Above zero inside an allocator that calls another one, so that it counts once.
+thread_local int insideAllocator = 0;
 
-void* allocate (std::size_t size)
+void countOne() noexcept
 {
-    if (countingOnThisThread)
+    if (countingOnThisThread && insideAllocator == 0)
         ++allocationsOnThisThread;
-
-    if (size == 0)
-        size = 1;
-
-    if (auto* p = std::malloc (size))
-        return p;
-
-    throw std::bad_alloc();
 }
 
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
+struct InsideAllocator
 {
-    if (countingOnThisThread)
-        ++allocationsOnThisThread;
-
-    const auto align = static_cast<std::size_t> (alignment);
-    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
-
-    if (auto* p = std::aligned_alloc (align, rounded))
-        return p;
-
-    throw std::bad_alloc();
-}
+    InsideAllocator() noexcept { ++insideAllocator; }
+    ~InsideAllocator() { --insideAllocator; }
+};
 } // namespace
 
 ScopedAllocationCounter::ScopedAllocationCounter()
@@ -53,6 +51,139 @@ std::size_t ScopedAllocationCounter::count() const
     return allocationsOnThisThread - startCount;
 }
 
+#if DOVREL_SANITIZER_OWNS_MALLOC
+
+// The sanitizer's runtime defines malloc and operator new itself; it calls this hook
+// for every allocation it makes, whichever function asked.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
+{
+void onSanitizerMalloc (const volatile void*, std::size_t) noexcept
+{
+    countOne();
+}
+
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, nullptr);
+} // namespace
+
+#else
+
+// glibc's own entry points, which the interposed functions forward to.
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void* __libc_valloc (std::size_t);
+    void* __libc_pvalloc (std::size_t);
+    void __libc_free (void*);
+}
+
+namespace
+{
+bool isValidAlignment (std::size_t alignment) noexcept
+{
+    return alignment >= sizeof (void*) && (alignment & (alignment - 1)) == 0;
+}
+
+using FftwMalloc = void* (*) (std::size_t);
+FftwMalloc realFftwMalloc = nullptr;
+
+void* allocate (std::size_t size)
+{
+    if (size == 0)
+        size = 1;
+    if (auto* p = std::malloc (size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    const auto align = static_cast<std::size_t> (alignment);
+    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+    if (auto* p = std::aligned_alloc (align, rounded))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+extern "C"
+{
+    void* malloc (std::size_t size)
+    {
+        countOne();
+        return __libc_malloc (size);
+    }
+
+    void free (void* p)
+    {
+        __libc_free (p);
+    }
+
+    void* calloc (std::size_t n, std::size_t size)
+    {
+        countOne();
+        return __libc_calloc (n, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        countOne();
+        return __libc_realloc (p, size);
+    }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        countOne();
+        if (!isValidAlignment (alignment))
+            return EINVAL;
+        auto* p = __libc_memalign (alignment, size);
+        if (p == nullptr)
+            return ENOMEM;
+        *result = p;
+        return 0;
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        countOne();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        countOne();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* valloc (std::size_t size)
+    {
+        countOne();
+        return __libc_valloc (size);
+    }
+
+    void* pvalloc (std::size_t size)
+    {
+        countOne();
+        return __libc_pvalloc (size);
+    }
+
+    // FFTW allocates through the C allocators underneath: counted here, once.
+    void* fftwf_malloc (std::size_t size)
+    {
+        countOne();
+        const InsideAllocator inside;
+        if (realFftwMalloc == nullptr)
+            realFftwMalloc = reinterpret_cast<FftwMalloc> (dlsym (RTLD_NEXT, "fftwf_malloc"));
+        return realFftwMalloc != nullptr ? realFftwMalloc (size) : nullptr;
+    }
+}
+
+// operator new counts through malloc and aligned_alloc underneath.
 void* operator new (std::size_t size)
 {
     return allocate (size);
@@ -63,25 +194,11 @@ void* operator new[] (std::size_t size)
 }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try
-    {
-        return allocate (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
+    return std::malloc (size == 0 ? 1 : size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try
-    {
-        return allocate (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
+    return std::malloc (size == 0 ? 1 : size);
 }
 void* operator new (std::size_t size, std::align_val_t alignment)
 {
@@ -124,3 +241,5 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
     std::free (p);
 }
+
+#endif
