@@ -11,6 +11,9 @@ void PeakValueMeter::update()
 {
     jassert (source != nullptr);
 
+    const auto shownLevel = level;
+    const auto shownPeak = peak;
+
     const auto value = juce::jlimit (0.0f, 1.0f, source());
 
     if (value > level)
@@ -48,7 +51,9 @@ void PeakValueMeter::update()
         }
     }
 
-    repaint();
+    // A meter at rest, or holding its line over a steady level, costs no drawing.
+    if (level != shownLevel || peak != shownPeak)
+        repaint();
 }
 
 void PeakValueMeter::setFrameRate (int framesPerSecond) noexcept

@@ -22,7 +22,7 @@ class PeakValueMeter : public juce::Component
 public:
     explicit PeakValueMeter (std::function<float()> levelSource);
 
-    /** One animation step followed by a repaint of the whole meter. */
+    /** One animation step; the meter repaints its own area when the bar or the line moved. */
     void update();
 
     /** Rescales the four timing constants to the given display rate. */

@@ -81,20 +81,22 @@ void DistortionVisualizer::paint (juce::Graphics& g)
     const auto plotSize = plotArea.getWidth();
 
     // How far the stage's input currently swings to either side.
-    const auto levelToX = [plotX, plotSize] (float level) { return plotX + plotSize * (level + 1.0f) / 2.0f; };
-    const auto negativeX = levelToX (negativeLevel.load());
-    const auto positiveX = levelToX (positiveLevel.load());
+    const auto negative = negativeLevel.load();
+    const auto positive = positiveLevel.load();
+    const auto negativeX = levelToX (negative);
+    const auto positiveX = levelToX (positive);
 
     g.setColour (text);
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::min (negativeX, positiveX), plotY,
                                                             std::max (negativeX, positiveX), plotY + plotSize));
 
     // The same derivation the audio path makes once per block, on the raw parameter values.
-    settings.amount = amountValue->load();
-    settings.drive = driveValue->load();
-    settings.type = typeValue->load();
-    settings.gain = gainValue->load();
+    settings = currentSettings();
     stage.update();
+
+    pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    lastPainted = shownFor (negative, positive, settings);
+    painted = true;
 
     const auto curvePoint = [&] (float x)
     {
@@ -138,6 +140,36 @@ void DistortionVisualizer::paint (juce::Graphics& g)
     g.drawRect (getLocalBounds().toFloat(), borderThickness);
     g.setColour (text);
     g.drawRoundedRectangle (plotArea, cornerSize, borderThickness);
+}
+
+float DistortionVisualizer::levelToX (float level) const noexcept
+{
+    return plotArea.getX() + plotArea.getWidth() * (level + 1.0f) / 2.0f;
+}
+
+DistortionSettings DistortionVisualizer::currentSettings() const noexcept
+{
+    return {amountValue->load(), driveValue->load(), typeValue->load(), gainValue->load()};
+}
+
+DistortionVisualizer::Shown DistortionVisualizer::shownFor (float negative, float positive,
+                                                            const DistortionSettings& curve) const noexcept
+{
+    // Below a device pixel the band's edge shows no difference worth a painting.
+    return {juce::roundToInt (levelToX (negative) * pixelScale),
+            juce::roundToInt (levelToX (positive) * pixelScale),
+            curve.amount,
+            curve.drive,
+            curve.type,
+            curve.gain};
+}
+
+void DistortionVisualizer::repaintIfChanged()
+{
+    if (painted && shownFor (negativeLevel.load(), positiveLevel.load(), currentSettings()) == lastPainted)
+        return;
+
+    repaint();
 }
 
 void DistortionVisualizer::mouseDown (const juce::MouseEvent& e)

@@ -24,6 +24,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Called once per display frame: repaints when the level band moved by a pixel or
+        more, or a parameter of the curve changed, since the last painting. An idle
+        stage so costs no drawing. */
+    void repaintIfChanged();
+
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -42,6 +47,32 @@ public:
     const juce::Path& getCurvePath() const noexcept { return curvePath; }
 
 private:
+    /** What a painting shows: the level band's edges in whole device pixels and the
+        curve's parameters. */
+    struct Shown
+    {
+        int negativeEdge = 0;
+        int positiveEdge = 0;
+        float amount = 0.0f;
+        float drive = 0.0f;
+        float type = 0.0f;
+        float gain = 0.0f;
+
+        bool operator== (const Shown& other) const noexcept
+        {
+            return negativeEdge == other.negativeEdge && positiveEdge == other.positiveEdge && amount == other.amount &&
+                   drive == other.drive && type == other.type && gain == other.gain;
+        }
+    };
+
+    /** The level band's edge for a level of -1 ... 1, in the component's coordinates. */
+    float levelToX (float level) const noexcept;
+
+    Shown shownFor (float negative, float positive, const DistortionSettings& curve) const noexcept;
+
+    /** The curve's parameters as they are now. */
+    DistortionSettings currentSettings() const noexcept;
+
     /** Moves the handle to a position clamped into its area and sets drive and amount from it. */
     void moveHandleTo (juce::Point<float> position);
 
@@ -69,6 +100,10 @@ private:
 
     // Kept between paints so that its storage is reused.
     juce::Path curvePath;
+
+    Shown lastPainted;
+    bool painted = false;
+    float pixelScale = 1.0f; // device pixels per unit, as the last painting found it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DistortionVisualizer)
 };

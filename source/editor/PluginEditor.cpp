@@ -335,7 +335,7 @@ void DovrelAudioProcessorEditor::timerCallback()
         startTimerHz (frameRate);
     }
 
-    (processor.preDistortionSelected ? preDistortionSection : postDistortionSection).visualizer.repaint();
+    (processor.preDistortionSelected ? preDistortionSection : postDistortionSection).visualizer.repaintIfChanged();
 
     updateModifierKeys();
 }
