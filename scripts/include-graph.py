@@ -4,7 +4,7 @@
 A class is its .h and .cpp together. The folders are layers, each including only the
 ones below it:
 
-    editor  ->  plugin  ->  engine  ->  dsp  ->  parameters
+    app  ->  editor  ->  plugin  ->  engine  ->  dsp  ->  parameters
 
 with one exception, JUCE's editor/processor pair: the processor creates its editor.
 Prints the folder edges with their counts and the include cycles between classes;
@@ -18,7 +18,7 @@ import os
 import re
 import sys
 
-LAYERS = ["parameters", "dsp", "engine", "plugin", "editor"]
+LAYERS = ["parameters", "dsp", "engine", "plugin", "editor", "app"]
 ALLOWED_PAIR = {"plugin/PluginProcessor", "editor/PluginEditor"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

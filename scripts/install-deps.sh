@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Safe to run again:
-# it asks apt only for what is missing, and uses sudo only when not root.
+# Installs the Debian packages the build needs, and with --tests also those that only
+# the tests use. Safe to run again: it asks apt only for what is missing, and uses
+# sudo only when not root.
 set -euo pipefail
 
 packages=(
@@ -18,7 +19,23 @@ packages=(
     clang libclang-rt-14-dev llvm
     # The layout check of every C++ file (scripts/format.sh --check, a test).
     clang-format
+    # JACK's header for the standalone app's JACK support (JUCE loads libjack itself
+    # at run time) and for the tests' own JACK client.
+    libjack-jackd2-dev
+    # dpkg-shlibdeps, which works out the package's dependencies (scripts/package.sh).
+    dpkg-dev
 )
+
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        # A JACK server with its dummy driver: the standalone app and Ardour run on it.
+        jackd2
+        # The package's check (scripts/package.sh --lint, a test).
+        lintian
+        # Ardour's headless Lua interpreter (ardour7-lua) loads both plug-in formats.
+        ardour
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 build="$("$root/scripts/configure.sh" "$@" | tail -n 1)"
 
 cmake --build "$build" -j "$jobs"
