@@ -30,14 +30,16 @@ namespace
         PresetModel::Bank bank;
         bank.name = name;
 
-        juce::StringArray subfolderNames;
+        // The same preset in two of the folders (a build installed beside the package)
+        // is listed once, from the first folder.
+        juce::StringArray subfolderNames, presetNames;
         for (const auto& folder : folders)
         {
             for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
             {
                 if (child.isDirectory())
                     subfolderNames.addIfNotAlreadyThere (child.getFileName());
-                else if (isPresetFile (child))
+                else if (isPresetFile (child) && presetNames.addIfNotAlreadyThere (PresetModel::getDisplayName (child)))
                     bank.presets.add (child);
             }
         }
@@ -87,6 +89,25 @@ juce::File PresetModel::defaultPresetsFolder (const juce::String& productFolderN
 {
     return juce::File (juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory).getFullPathName() +
                        "/Application Support/Orvane/" + productFolderName + "/Presets");
+}
+
+juce::Array<juce::File> PresetModel::systemDataPresetsFolders (const juce::String& productFolderName)
+{
+    juce::Array<juce::File> folders;
+
+#if JUCE_LINUX || JUCE_BSD
+    const auto* dirs = std::getenv ("XDG_DATA_DIRS");
+    auto list =
+        juce::StringArray::fromTokens (dirs != nullptr && *dirs != 0 ? dirs : "/usr/local/share:/usr/share", ":", {});
+
+    for (const auto& dir : list)
+        if (juce::File::isAbsolutePath (dir))
+            folders.addIfNotAlreadyThere (juce::File (dir).getChildFile ("Orvane/" + productFolderName + "/Presets"));
+#else
+    juce::ignoreUnused (productFolderName);
+#endif
+
+    return folders;
 }
 
 juce::File PresetModel::defaultUserFolder (const juce::String& productFolderName)
@@ -179,7 +200,7 @@ juce::String PresetModel::getDisplayName (const juce::File& file)
 PresetModel::PresetModel (juce::AudioProcessorValueTreeState& parametersToUse, const std::vector<juce::String>& ids,
                           const juce::String& prefix, const juce::String& versionText,
                           const juce::String& productFolderName, const juce::File& folder,
-                          const juce::File& userFolderToUse)
+                          const juce::File& userFolderToUse, const juce::Array<juce::File>& systemFolders)
     : parameters (parametersToUse),
       parameterIds (ids),
       namePrefix (prefix),
@@ -187,25 +208,36 @@ PresetModel::PresetModel (juce::AudioProcessorValueTreeState& parametersToUse, c
       presetsFolder (folder == juce::File() ? defaultPresetsFolder (productFolderName) : folder),
       userFolder (userFolderToUse == juce::File() ? defaultUserFolder (productFolderName) : userFolderToUse)
 {
+    factoryFolders.add (presetsFolder);
+    for (const auto& system : folder == juce::File() ? systemDataPresetsFolders (productFolderName) : systemFolders)
+        factoryFolders.addIfNotAlreadyThere (system);
 }
 
 std::vector<PresetModel::Bank> PresetModel::listBanks() const
 {
+    // A bank of the same name in several factory folders is one bank.
     juce::StringArray factoryNames;
-    for (const auto& folder : presetsFolder.findChildFiles (juce::File::findDirectories, false))
-        if (folder.getFileName() != userBankName)
-            factoryNames.add (folder.getFileName());
+    for (const auto& factory : factoryFolders)
+        for (const auto& folder : factory.findChildFiles (juce::File::findDirectories, false))
+            if (folder.getFileName() != userBankName)
+                factoryNames.addIfNotAlreadyThere (folder.getFileName());
 
     // The user's own folder and a machine-wide "User" folder (presets an administrator
     // saved) are one bank.
     juce::Array<juce::File> userFolders{userFolder};
-    if (presetsFolder.getChildFile (userBankName).isDirectory() &&
-        presetsFolder.getChildFile (userBankName) != userFolder)
-        userFolders.add (presetsFolder.getChildFile (userBankName));
+    for (const auto& factory : factoryFolders)
+        if (factory.getChildFile (userBankName).isDirectory())
+            userFolders.addIfNotAlreadyThere (factory.getChildFile (userBankName));
 
     std::vector<Bank> banks;
     for (const auto& name : factoryNames)
-        banks.push_back (listFolders (name, {presetsFolder.getChildFile (name)}, 1));
+    {
+        juce::Array<juce::File> folders;
+        for (const auto& factory : factoryFolders)
+            if (factory.getChildFile (name).isDirectory())
+                folders.add (factory.getChildFile (name));
+        banks.push_back (listFolders (name, folders, 1));
+    }
     banks.push_back (listFolders (userBankName, userFolders, 1));
 
     banks.erase (std::remove_if (banks.begin(), banks.end(),

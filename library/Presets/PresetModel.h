@@ -46,6 +46,12 @@ public:
         Support/Orvane/" + product folder name + "/Presets". */
     static juce::File defaultPresetsFolder (const juce::String& productFolderName);
 
+    /** The folders a system package installs factory banks into: on Linux each folder of
+        the XDG data directories ($XDG_DATA_DIRS, else /usr/local/share and /usr/share)
+        + "/Orvane/" + product folder name + "/Presets"; elsewhere none. Their banks join
+        those of the machine-wide folder, so that a Debian package needs no files in /opt. */
+    static juce::Array<juce::File> systemDataPresetsFolders (const juce::String& productFolderName);
+
     /** The user's own folder: on Linux under the XDG data home ($XDG_DATA_HOME, else
         ~/.local/share), elsewhere under the user's application-data folder; then
         "Orvane/" + product folder name + "/Presets/User". */
@@ -67,10 +73,12 @@ public:
     static juce::String getDisplayName (const juce::File& file);
 
     /** folder and userFolderToUse replace the defaults when they are not juce::File():
-        tests and tools use folders of their own. */
+        tests and tools use folders of their own. A folder given replaces the system data
+        folders as well; systemFolders adds folders of that kind, for tests. */
     PresetModel (juce::AudioProcessorValueTreeState& parameters, const std::vector<juce::String>& parameterIds,
                  const juce::String& namePrefix, const juce::String& version, const juce::String& productFolderName,
-                 const juce::File& folder = {}, const juce::File& userFolderToUse = {});
+                 const juce::File& folder = {}, const juce::File& userFolderToUse = {},
+                 const juce::Array<juce::File>& systemFolders = {});
 
     const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
     const juce::File& getUserFolder() const noexcept { return userFolder; }
@@ -118,6 +126,7 @@ private:
     const std::vector<juce::String>& parameterIds;
     juce::String namePrefix, version;
     juce::File presetsFolder, userFolder;
+    juce::Array<juce::File> factoryFolders; // the machine-wide folder first
     juce::XmlElement reference{"lastLoadedPreset"};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetModel)
