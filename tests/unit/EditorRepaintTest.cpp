@@ -179,10 +179,17 @@ protected:
     {
         open();
         window = std::make_unique<RecordingWindow> (*editor);
-        // The first frames: the whole window, then whatever settles after opening.
-        pump (600);
-        ASSERT_GT (window->peer().paintsDone, 0);
-        window->peer().requested.clear();
+        // The first frames: the whole window, then whatever settles after opening, until
+        // a few frames pass without a request (a busy machine may take a while).
+        auto& peer = window->peer();
+        for (int slice = 0, quiet = 0; slice < 40 && quiet < 3; ++slice)
+        {
+            const auto before = peer.requested.size();
+            pump (100);
+            quiet = peer.paintsDone > 0 && peer.requested.size() == before ? quiet + 1 : 0;
+        }
+        ASSERT_GT (peer.paintsDone, 0);
+        peer.requested.clear();
     }
 
     void TearDown() override
