@@ -231,7 +231,8 @@ void PresetModel::apply (const juce::XmlElement& preset)
 
     for (const auto& id : parameterIds)
         if (auto* parameter = parameters.getParameter (id))
-            setAsGesture (*parameter, parameter->convertTo0to1 ((float) reference.getDoubleAttribute (namePrefix + id)));
+            setAsGesture (*parameter,
+                          parameter->convertTo0to1 ((float) reference.getDoubleAttribute (namePrefix + id)));
 }
 
 // One gesture per parameter, so that a host recording touch or latch automation takes

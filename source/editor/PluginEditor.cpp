@@ -122,6 +122,8 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
     setSize (size.x, size.y);
 
     startTimerHz (frameRate);
+    // Restorations before the window opened are followed once the processor is prepared.
+    restorationsSeen = processor.stateRestorations;
 
     for (auto* child : std::initializer_list<juce::Component*>{
              &lowBand, &midBand, &highBand, &speedSlider, &depthSlider, &noiseSlider, &inSlider, &outSlider, &mixSlider,

@@ -90,7 +90,7 @@ DovrelAudioProcessor::DovrelAudioProcessor()
 
     for (const auto& p : parameterTable)
         if (p.affectsLatency)
-            apvts.addParameterListener (p.id, this);
+            latencyReporter.watch (*apvts.getParameter (p.id));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::createParamLayout()
@@ -218,6 +218,22 @@ DovrelAudioProcessor::findParameterValues (juce::AudioProcessorValueTreeState& s
     return values;
 }
 
+std::array<juce::RangedAudioParameter*, (size_t) numParameters>
+DovrelAudioProcessor::findParameterObjects (juce::AudioProcessorValueTreeState& state)
+{
+    std::array<juce::RangedAudioParameter*, (size_t) numParameters> objects{};
+    for (const auto& p : parameterTable)
+        objects[(size_t) p.index] = state.getParameter (p.id);
+    return objects;
+}
+
+float DovrelAudioProcessor::currentValue (ParameterIndex index) const noexcept
+{
+    const auto* parameter = parameterObjects[(size_t) index];
+    const auto value = parameter->convertFrom0to1 (parameter->getValue());
+    return isFinite (value) ? value : describe (index).defaultValue;
+}
+
 double DovrelAudioProcessor::getTailLengthSeconds() const
 {
     return 0.0;
@@ -326,12 +342,11 @@ bool DovrelAudioProcessor::areAllBandsBypassed (bool thisBandBypassed, const juc
 DovrelAudioProcessor::LatencyInputs DovrelAudioProcessor::readLatencyInputs() const
 {
     using P = ParameterIndex;
-    // The same values the engine runs with, non-finite ones as their defaults.
-    const auto p = readParameters();
-    return {p.oversampleMode,
-            p.linearPhase,
-            p.numBands,
-            p.allBandsBypassed(),
+    const auto on = [this] (P index) { return currentValue (index) != 0.0f; };
+    return {(int) currentValue (P::oversampleMode),
+            on (P::linearPhase),
+            (int) currentValue (P::numBands),
+            on (P::bypassLow) && on (P::bypassMid) && on (P::bypassHigh),
             latency2x.load(),
             latency8x.load(),
             crossoverLatency.load()};
@@ -374,7 +389,7 @@ void DovrelAudioProcessor::updateLatency()
         oversamplingLatency = oversampling;
         linearPhaseLatency = linearPhase;
 
-        if (LatencyReporter::mayReportFromThisThread())
+        if (latencyReporter.mayReportFromThisThread())
             setLatencySamples (oversampling + linearPhase);
 
         if (readLatencyInputs() == inputs)
@@ -382,9 +397,10 @@ void DovrelAudioProcessor::updateLatency()
     }
 }
 
-// Registered only for the parameters that affect the latency. May run on the audio
-// thread (host automation), so it neither looks anything up, allocates nor locks:
-// there it only records the figures, and the reporter tells the host.
+// The latency reporter calls the same update for the parameters that affect the
+// latency. May run on the audio thread (host automation), so it neither looks anything
+// up, allocates nor locks: there it only records the figures, and the reporter tells
+// the host.
 void DovrelAudioProcessor::parameterChanged (const juce::String&, float)
 {
     updateLatency();

@@ -140,6 +140,15 @@ private:
 
     ParameterValues parameters = findParameterValues (apvts);
 
+    /** The parameter objects in the table's order. The latency reads its values from them:
+        it runs in their change notification, before the tree state's raw values follow. */
+    std::array<juce::RangedAudioParameter*, (size_t) numParameters> parameterObjects = findParameterObjects (apvts);
+    static std::array<juce::RangedAudioParameter*, (size_t) numParameters>
+    findParameterObjects (juce::AudioProcessorValueTreeState& state);
+    /** A parameter's current value in its own range, through its object; a value that is
+        no finite number reads as the default. */
+    float currentValue (ParameterIndex index) const noexcept;
+
     // Last, so that its timer stops before anything it reads goes away.
     LatencyReporter latencyReporter{[this] { updateLatency(); }};
 

@@ -108,7 +108,9 @@ TEST (Vst3Session, HostBypassSwitchesWithoutAClick)
         SCOPED_TRACE (describe (mode));
         auto plugin = loadIn (mode, 256);
         ASSERT_NE (plugin, nullptr);
-        // +6 dB out, so that the processed and the bypassed signal differ.
+        // No dynamics and +6 dB out: the processed sine is twice the bypassed one, so
+        // that a switch without a crossfade would step by up to the sine's amplitude.
+        HostedPlugin::find (*plugin, "Depth")->setValueNotifyingHost (0.0f);
         HostedPlugin::find (*plugin, "Out")->setValueNotifyingHost (0.5f + 0.5f * 6.0f / 32.0f);
         auto* bypass = plugin->getBypassParameter();
 
@@ -116,7 +118,8 @@ TEST (Vst3Session, HostBypassSwitchesWithoutAClick)
         juce::AudioBuffer<float> sine (2, length);
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < length; ++n)
-                sine.setSample (c, n, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * n / 44100.0));
+                sine.setSample (c, n,
+                                0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * n / 44100.0));
 
         // On at 0.5 s, off at 1 s, on at 1.5 s; each state lasts long enough to settle.
         const auto output = runThrough (*plugin, sine, 256,
@@ -127,9 +130,12 @@ TEST (Vst3Session, HostBypassSwitchesWithoutAClick)
                                                 (seconds >= 0.5 && seconds < 1.0) || seconds >= 1.5 ? 1.0f : 0.0f);
                                         });
 
-        const auto steady = std::max (largestStep (output, 0, 11025, 22050), largestStep (output, 0, 33075, 44100));
-        ASSERT_GT (steady, 0.0f);
-        EXPECT_LE (largestStep (output, 0, 11025, length), steady * 1.01f);
+        const auto processed = largestStep (output, 0, 11025, 22050);
+        const auto bypassed = largestStep (output, 0, 33075, 44100);
+        EXPECT_NEAR (processed, 2.0f * bypassed, 0.01f * bypassed);
+        // A switch without a crossfade steps by up to a quarter (ten times the sine's own
+        // step); the fade adds only a sliver where the crossovers shift the phase.
+        EXPECT_LE (largestStep (output, 0, 11025, length), processed * 1.05f);
         plugin->releaseResources();
     }
 }

@@ -62,8 +62,7 @@ inline int expectedLatency (DovrelAudioProcessor& processor)
         value (ID::bypassLow) != 0.0f && value (ID::bypassMid) != 0.0f && value (ID::bypassHigh) != 0.0f;
 
     return measuredDelay (processor.getEngine().getHostSampleRate(), (int) value (ID::oversampleMode),
-                          value (ID::linearPhase) != 0.0f,
-                          (int) value (ID::numBands), allBypassed);
+                          value (ID::linearPhase) != 0.0f, (int) value (ID::numBands), allBypassed);
 }
 
 /** The latency the host sees once the message thread has had its turn: changes made on

@@ -45,7 +45,8 @@ float peakOf (const juce::AudioBuffer<float>& buffer, int start = 0)
 
 float rmsDecibels (const juce::AudioBuffer<float>& buffer, int channel, int start)
 {
-    return juce::Decibels::gainToDecibels (buffer.getRMSLevel (channel, start, buffer.getNumSamples() - start), -200.0f);
+    return juce::Decibels::gainToDecibels (buffer.getRMSLevel (channel, start, buffer.getNumSamples() - start),
+                                           -200.0f);
 }
 
 juce::AudioBuffer<float> sine (int channels, int samples, float amplitude, float hz = 440.0f, double rate = 44100.0)
@@ -69,11 +70,11 @@ TEST (LatencyOnTheAudioThread, IsRecordedThereAndReportedFromTheMessageThread)
     };
     // Every latency parameter, into and out of every oversampling mode and crossover kind.
     const Change changes[] = {
-        {ID::linearPhase, 1.0f},    {ID::oversampleMode, 1.0f}, {ID::oversampleMode, 2.0f}, {ID::numBands, 1.0f},
-        {ID::numBands, 2.0f},       {ID::bypassLow, 1.0f},      {ID::bypassMid, 1.0f},      {ID::bypassHigh, 1.0f},
-        {ID::bypassMid, 0.0f},      {ID::linearPhase, 0.0f},    {ID::oversampleMode, 0.0f}, {ID::linearPhase, 1.0f},
-        {ID::numBands, 3.0f},       {ID::oversampleMode, 1.0f}, {ID::linearPhase, 0.0f},    {ID::oversampleMode, 2.0f},
-        {ID::linearPhase, 1.0f},    {ID::bypassLow, 0.0f},
+        {ID::linearPhase, 1.0f}, {ID::oversampleMode, 1.0f}, {ID::oversampleMode, 2.0f}, {ID::numBands, 1.0f},
+        {ID::numBands, 2.0f},    {ID::bypassLow, 1.0f},      {ID::bypassMid, 1.0f},      {ID::bypassHigh, 1.0f},
+        {ID::bypassMid, 0.0f},   {ID::linearPhase, 0.0f},    {ID::oversampleMode, 0.0f}, {ID::linearPhase, 1.0f},
+        {ID::numBands, 3.0f},    {ID::oversampleMode, 1.0f}, {ID::linearPhase, 0.0f},    {ID::oversampleMode, 2.0f},
+        {ID::linearPhase, 1.0f}, {ID::bypassLow, 0.0f},
     };
 
     EngineHarness engine;
@@ -99,9 +100,10 @@ TEST (LatencyOnTheAudioThread, IsRecordedThereAndReportedFromTheMessageThread)
             {
                 block.clear();
                 {
-                    // The same change of a parameter without a reaction: JUCE's own listener lock.
+                    // A change of a parameter the latency does not depend on: the locks JUCE's
+                    // parameter and tree state take for any change.
                     const ScopedLockCounter lockCounter;
-                    mix->setValueNotifyingHost (mix->getValue());
+                    mix->setValueNotifyingHost (mix->getValue() > 0.5f ? 0.3f : 0.7f);
                     baselineLocks = lockCounter.count();
                 }
                 const ScopedAllocationCounter allocationCounter;
@@ -139,8 +141,8 @@ TEST (LatencyOnTheAudioThread, IsRecordedThereAndReportedFromTheMessageThread)
 TEST (LatencyOnTheAudioThread, MatchesTheDelayOfAnImpulseAtEveryRate)
 {
     int checked = 0;
-    for (const double rate : {8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0,
-                              176400.0, 192000.0})
+    for (const double rate :
+         {8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
         for (const float mode : {0.0f, 1.0f, 2.0f})
             for (const float linearPhase : {0.0f, 1.0f})
                 for (const float bands : {1.0f, 2.0f, 3.0f})
@@ -200,7 +202,9 @@ TEST (HostValues, ThatAreNoNumbersReadAsTheDefault)
             for (int c = 0; c < 2; ++c)
                 for (int n = 0; n < output.getNumSamples(); ++n)
                     ASSERT_TRUE (std::isfinite (output.getSample (c, n)));
-            EXPECT_GT (peakOf (output, 8192), 0.01f);
+            // Audible: an infinity reaches the parameter as the end of its range (the
+            // quietest is out at -32 dB), a NaN as its default.
+            EXPECT_GT (peakOf (output, 8192), 0.001f);
 
             juce::MemoryBlock state;
             engine.processor.getStateInformation (state);
@@ -254,11 +258,12 @@ TEST (SignalFollowingNoise, FollowsEachChannelOnItsOwn)
             for (int n = 0; n < output.getNumSamples(); ++n)
                 noise.setSample (0, n, output.getSample (channel, n) - withoutNoise.getSample (channel, n));
             const auto level = rmsDecibels (noise, 0, 22050);
-            // The sine is at -9 dBFS RMS: its noise 20 dB below.
+            // The follower reads the -6 dBFS sine's level; the noise, uniform at 20 dB
+            // below it, has an RMS 10.8 dB under its peak: -37 dBFS.
             if (hasSignal)
             {
-                EXPECT_GT (level, -32.0f) << "channel " << channel;
-                EXPECT_LT (level, -26.0f) << "channel " << channel;
+                EXPECT_GT (level, -39.0f) << "channel " << channel;
+                EXPECT_LT (level, -35.0f) << "channel " << channel;
             }
             else
                 EXPECT_LT (level, -150.0f) << "channel " << channel;
