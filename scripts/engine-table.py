@@ -3,7 +3,9 @@
 Per mode: the best real-time factor of the repetitions, and the worst single block
 of the best pass at 512 and 128-sample blocks, as a share of the block's duration.
 """
+import argparse
 import json
+import os
 import sys
 from collections import defaultdict
 
@@ -58,4 +60,9 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("results", help="dovrel_bench's JSON output (--benchmark_out)")
+    arguments = parser.parse_args()
+    if not os.path.isfile(arguments.results):
+        parser.error(f"no benchmark results at {arguments.results}")
+    main(arguments.results)

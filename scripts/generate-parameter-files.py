@@ -9,8 +9,9 @@ dictionaries.
 Usage: scripts/generate-parameter-files.py <parameters.json> <parameters.dict>
 """
 
+import argparse
 import json
-import sys
+import os
 
 
 def dictionary_text(table):
@@ -20,11 +21,17 @@ def dictionary_text(table):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    with open(sys.argv[1], encoding="utf-8") as f:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("table", help="the parameter table as JSON (resources/parameters.json)")
+    parser.add_argument("dictionary", help="the fuzz dictionary to write (fuzz/dictionaries/parameters.dict)")
+    arguments = parser.parse_args()
+    if not os.path.isfile(arguments.table):
+        parser.error(f"no parameter table at {arguments.table}")
+    with open(arguments.table, encoding="utf-8") as f:
         table = json.load(f)
-    with open(sys.argv[2], "w", encoding="utf-8") as f:
+    if not table.get("parameters"):
+        parser.error(f"{arguments.table} lists no parameters")
+    with open(arguments.dictionary, "w", encoding="utf-8") as f:
         f.write(dictionary_text(table))
 
 

@@ -12,6 +12,7 @@ Usage: python3 scripts/generate_distortion_curves.py [output path]
 Standard library only.
 """
 
+import argparse
 import math
 import os
 import struct
@@ -370,7 +371,12 @@ def render(tables):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "source", "dsp", "DistortionCurveTables.h")
-    path = sys.argv[1] if len(sys.argv) > 1 else default
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("output", nargs="?", default=default,
+                        help="the header to write (default: source/dsp/DistortionCurveTables.h)")
+    path = parser.parse_args().output
+    if not os.path.isdir(os.path.dirname(os.path.abspath(path))):
+        parser.error(f"no folder for {path}")
     tables = [(name, [f32(v) for v in make()]) for name, make in CURVES]
     with open(path, "w", newline="\n") as out:
         out.write(render(tables))

@@ -263,15 +263,24 @@ void PresetModel::apply (const juce::XmlElement& preset)
 
     for (const auto& id : parameterIds)
         if (auto* parameter = parameters.getParameter (id))
-            parameter->setValueNotifyingHost (
-                parameter->convertTo0to1 ((float) reference.getDoubleAttribute (namePrefix + id)));
+            setAsGesture (*parameter,
+                          parameter->convertTo0to1 ((float) reference.getDoubleAttribute (namePrefix + id)));
+}
+
+// One gesture per parameter, so that a host recording touch or latch automation takes
+// a preset load as the user's move.
+void PresetModel::setAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalisedValue);
+    parameter.endChangeGesture();
 }
 
 void PresetModel::applyDefaults()
 {
     for (const auto& id : parameterIds)
         if (auto* parameter = parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            setAsGesture (*parameter, parameter->getDefaultValue());
 
     setReference (nullptr);
 }

@@ -122,6 +122,8 @@ public:
     juce::Result save (const juce::File& chosen, juce::File& written) const;
 
 private:
+    static void setAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue);
+
     juce::AudioProcessorValueTreeState& parameters;
     const std::vector<juce::String>& parameterIds;
     juce::String namePrefix, version;

@@ -77,7 +77,11 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
     const auto hostLength = firLengthForRate (hostSampleRate);
     latencySamples = hostLength + hostLength / 2;
 
-    firLength = firLengthForRate (sampleRate);
+    // The FIR spans the same time at every oversampling factor, so that its delay in
+    // host samples is the one reported. Sized from the processing rate alone, the
+    // shortest length would cover fewer host samples at low host rates.
+    const auto factor = std::max (1, (int) std::lround (sampleRate / std::max (1.0f, hostSampleRate)));
+    firLength = hostLength * factor;
     convolverSize = 2 * firLength;
     delaySamples = firLength + firLength / 2 - 1;
 

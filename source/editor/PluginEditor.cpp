@@ -122,6 +122,8 @@ DovrelAudioProcessorEditor::DovrelAudioProcessorEditor (DovrelAudioProcessor& pr
     setSize (size.x, size.y);
 
     startTimerHz (frameRate);
+    // Restorations before the window opened are followed once the processor is prepared.
+    restorationsSeen = processor.stateRestorations;
 
     for (auto* child : std::initializer_list<juce::Component*>{
              &lowBand, &midBand, &highBand, &speedSlider, &depthSlider, &noiseSlider, &inSlider, &outSlider, &mixSlider,
@@ -312,8 +314,11 @@ void DovrelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
     if (!layout.title.contains (event.getPosition()))
         return;
 
+    // As one gesture, so that a host recording touch or latch automation takes the click.
     auto& bypass = parameterFor (processor.apvts, "bypassAll");
+    bypass.beginChangeGesture();
     bypass.setValueNotifyingHost (bypass.getValue() != 0.0f ? 0.0f : 1.0f);
+    bypass.endChangeGesture();
 }
 
 void DovrelAudioProcessorEditor::timerCallback()
@@ -321,9 +326,12 @@ void DovrelAudioProcessorEditor::timerCallback()
     for (auto* band : {&lowBand, &midBand, &highBand})
         band->updateMeters();
 
-    if (processor.hasBeenPrepared != preparedSeen)
+    // A host may restore a state (a session, its own undo) while the editor is open: the
+    // preset bar and the pre/post toggle follow it; the controls follow their parameters.
+    if (processor.hasBeenPrepared != preparedSeen || processor.stateRestorations != restorationsSeen)
     {
         preparedSeen = processor.hasBeenPrepared;
+        restorationsSeen = processor.stateRestorations;
         resyncWithProcessor();
     }
 

@@ -84,6 +84,7 @@ private:
     DovrelAudioProcessor& processor;
 
     bool preparedSeen = false;
+    int restorationsSeen = 0;
     int frameRate = 60;
     int numBands = 3;
     bool shiftDown = false, commandDown = false, altDown = false;

@@ -39,4 +39,21 @@ void DelayedDryInput::substitute (juce::AudioBuffer<float>& buffer, int start, i
             samples[n] = line.read (first + n);
     }
 }
+
+void DelayedDryInput::blend (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay,
+                             const float* amount) const noexcept
+{
+    const auto numChannels = std::min (buffer.getNumChannels(), (int) lines.size());
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto& line = lines[(size_t) c];
+        auto* samples = buffer.getWritePointer (c, start);
+        const auto first = line.writeIndex - numSamples - delay;
+
+        // As a weighted sum, so that an amount of exactly 1 gives exactly the dry sample.
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = samples[n] * (1.0f - amount[n]) + line.read (first + n) * amount[n];
+    }
+}
 } // namespace Dovrel

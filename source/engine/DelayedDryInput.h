@@ -26,6 +26,12 @@ public:
         last, by the input delayed by delay + 1 samples. */
     void substitute (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay) const noexcept;
 
+    /** Moves samples [start, start + numSamples), which must be the ones written last,
+        towards the input delayed by exactly delay samples: amount[n] 0 keeps the
+        sample, 1 gives exactly the delayed input. */
+    void blend (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay,
+                const float* amount) const noexcept;
+
     int getNumChannels() const noexcept { return (int) lines.size(); }
     const std::vector<OV::CircularBuffer<float>>& getLines() const noexcept { return lines; }
 

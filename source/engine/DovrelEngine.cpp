@@ -65,6 +65,7 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
     for (auto* glide : processingRateGlides())
         glide->prepare (sampleRate, maxProcessingSamples);
     noiseMix.prepare (sampleRate, maximumBlockSize);
+    hostBypassFade.prepare (sampleRate, maximumBlockSize);
 
     noise.prepare (hostSampleRate, numChannels);
     dryInput.prepare (numChannels, maximumExpectedSamplesPerBlock, hostSampleRate);
@@ -161,6 +162,7 @@ void DovrelEngine::updateGlideTargets() noexcept
     outputGain.setTarget (gainForDecibels (outRange * p.out));
     mix.setTarget (p.mix);
     noiseMix.setTarget (p.mix);
+    hostBypassFade.setTarget (hostBypassed ? 1.0f : 0.0f);
 
     for (size_t b = 0; b < 3; ++b)
         bandGains[b].setTarget (gainForDecibels (realValue (bandParameters.gain[b], p.gain[b])));
@@ -173,6 +175,7 @@ void DovrelEngine::updateGlideTargets() noexcept
         for (auto* glide : processingRateGlides())
             glide->jumpToTarget();
         noiseMix.jumpToTarget();
+        hostBypassFade.jumpToTarget();
         glidesStartAtTarget = false;
     }
 }
@@ -221,6 +224,9 @@ void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, in
 
     if (snapshot.bypassAll && bufferChannels > 0 && numSamples > 0)
         dryInput.substitute (buffer, start, numSamples, latencyFor (snapshot));
+
+    if ((hostBypassFade.isGliding() || hostBypassFade.getTarget() != 0.0f) && bufferChannels > 0 && numSamples > 0)
+        dryInput.blend (buffer, start, numSamples, latencyFor (snapshot), hostBypassFade.fill (numSamples));
 
     for (int c = 0; c < bufferChannels; ++c)
         if (!allFinite (buffer.getReadPointer (c, start), numSamples))

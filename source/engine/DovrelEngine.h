@@ -40,6 +40,12 @@ public:
     void setParameters (const ParameterSnapshot& parameters) noexcept { snapshot = parameters; }
     const ParameterSnapshot& getParameters() const noexcept { return snapshot; }
 
+    /** The host's own bypass: the output fades to the input delayed by the reported
+        latency, and back. The chain keeps running, so that it is ready and current
+        when the bypass ends. */
+    void setHostBypassed (bool bypassed) noexcept { hostBypassed = bypassed; }
+    bool isHostBypassed() const noexcept { return hostBypassed; }
+
     /** Processes the buffer in place. Before the first prepare() it leaves the
         buffer alone. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
@@ -111,6 +117,8 @@ private:
     GainGlide inputGain, outputGain, mix, noiseMix;
     std::array<GainGlide, 3> bandGains;
     GainGlide preGain, postGain;
+    GainGlide hostBypassFade;
+    bool hostBypassed = false;
     bool glidesStartAtTarget = true;
 
     SignalFollowingNoise noise;

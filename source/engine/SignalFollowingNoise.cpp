@@ -57,6 +57,10 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
             continue;
         }
 
+        // Each channel's noise follows its own signal: one channel going quiet never
+        // silences the other's.
+        auto channelActive = true;
+
         for (int n = 0; n < numSamples; ++n)
         {
             const auto levelDb = follower.processSample (samples[n]);
@@ -64,11 +68,11 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
             // At the follower's floor the input has gone quiet: noise stops for the rest of the block.
             if (levelDb <= OV::EnvelopeDetector::floorDecibels)
             {
-                noiseActive = false;
+                channelActive = false;
                 continue;
             }
 
-            if (noiseActive)
+            if (channelActive)
             {
                 const auto amplitude = gainForDecibels (levelDb + noiseLevelDb);
                 samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix[n];

@@ -9,8 +9,8 @@
 namespace Dovrel
 {
 /** Noise added at the host rate whose level follows each channel's RMS envelope,
-    at noiseLevelDb below it; it stops for the rest of a block once any envelope
-    reaches the follower's floor. */
+    at noiseLevelDb below it; a channel's noise stops for the rest of a block once
+    that channel's envelope reaches the follower's floor. */
 class SignalFollowingNoise
 {
 public:

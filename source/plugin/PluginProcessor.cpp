@@ -4,6 +4,8 @@
 
 #include "parameters/ParameterTable.h"
 
+#include <cstring>
+
 namespace Dovrel
 {
 namespace
@@ -11,6 +13,14 @@ namespace
     bool switchOn (const std::atomic<float>* value) noexcept
     {
         return value->load() != 0.0f;
+    }
+
+    // By the bits, so that no floating-point mode or compiler option can hide a NaN.
+    bool isFinite (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return (bits & 0x7f800000u) != 0x7f800000u;
     }
 
     /** The text options of the linear kinds. */
@@ -80,7 +90,7 @@ DovrelAudioProcessor::DovrelAudioProcessor()
 
     for (const auto& p : parameterTable)
         if (p.affectsLatency)
-            apvts.addParameterListener (p.id, this);
+            latencyReporter.watch (*apvts.getParameter (p.id));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout DovrelAudioProcessor::createParamLayout()
@@ -122,7 +132,24 @@ bool DovrelAudioProcessor::checkAndUpdateOversampler (int oversampleMode)
 
 void DovrelAudioProcessor::releaseResources() {}
 
+void DovrelAudioProcessor::reset()
+{
+    engine.reset();
+}
+
 void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWithHostBypass (buffer, false);
+}
+
+// The engine keeps running while the host bypasses it, so that the dry signal comes
+// out with the same latency and switching either way crossfades instead of clicking.
+void DovrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWithHostBypass (buffer, true);
+}
+
+void DovrelAudioProcessor::processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed)
 {
     if (!engine.isPrepared())
         return;
@@ -131,6 +158,7 @@ void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
 
+    engine.setHostBypassed (hostBypassed);
     engine.setParameters (readParameters());
     engine.process (buffer);
 }
@@ -138,8 +166,12 @@ void DovrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 ParameterSnapshot DovrelAudioProcessor::readParameters() const noexcept
 {
     using P = ParameterIndex;
-    const auto value = [this] (P index) { return parameters[(size_t) index]->load(); };
-    const auto on = [this] (P index) { return switchOn (parameters[(size_t) index]); };
+    const auto value = [this] (P index)
+    {
+        const auto v = parameters[(size_t) index]->load();
+        return isFinite (v) ? v : describe (index).defaultValue;
+    };
+    const auto on = [&value] (P index) { return value (index) != 0.0f; };
     const auto& bands = bandParameters;
     ParameterSnapshot s;
 
@@ -184,6 +216,22 @@ DovrelAudioProcessor::findParameterValues (juce::AudioProcessorValueTreeState& s
     for (const auto& p : parameterTable)
         values[(size_t) p.index] = state.getRawParameterValue (p.id);
     return values;
+}
+
+std::array<juce::RangedAudioParameter*, (size_t) numParameters>
+DovrelAudioProcessor::findParameterObjects (juce::AudioProcessorValueTreeState& state)
+{
+    std::array<juce::RangedAudioParameter*, (size_t) numParameters> objects{};
+    for (const auto& p : parameterTable)
+        objects[(size_t) p.index] = state.getParameter (p.id);
+    return objects;
+}
+
+float DovrelAudioProcessor::currentValue (ParameterIndex index) const noexcept
+{
+    const auto* parameter = parameterObjects[(size_t) index];
+    const auto value = parameter->convertFrom0to1 (parameter->getValue());
+    return isFinite (value) ? value : describe (index).defaultValue;
 }
 
 double DovrelAudioProcessor::getTailLengthSeconds() const
@@ -232,6 +280,14 @@ void DovrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = apvts.copyState();
     if (auto xml = state.createXml())
     {
+        // A value that is no number (sent by a host or a damaged automation lane) is
+        // saved as the parameter's default, which is what the audio uses meanwhile.
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (!OV::SafeXml::getFiniteDouble (*param, "value"))
+                if (const auto index = indexOf (param->getStringAttribute ("id").toStdString());
+                    index != ParameterIndex::count)
+                    param->setAttribute ("value", (double) describe (index).defaultValue);
+
         xml->setAttribute ("presetName", presetName);
         xml->setAttribute ("presetPath", presetPath);
         xml->setAttribute ("presetId", presetId);
@@ -259,6 +315,7 @@ void DovrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     presetPath = xml->getStringAttribute ("presetPath", {});
     presetId = xml->getIntAttribute ("presetId", 1);
     preDistortionSelected = xml->getBoolAttribute ("preDistortionSelected", true);
+    ++stateRestorations;
 }
 
 bool DovrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -285,11 +342,11 @@ bool DovrelAudioProcessor::areAllBandsBypassed (bool thisBandBypassed, const juc
 DovrelAudioProcessor::LatencyInputs DovrelAudioProcessor::readLatencyInputs() const
 {
     using P = ParameterIndex;
-    const auto at = [this] (P index) { return parameters[(size_t) index]; };
-    return {(int) at (P::oversampleMode)->load(),
-            switchOn (at (P::linearPhase)),
-            (int) at (P::numBands)->load(),
-            switchOn (at (P::bypassLow)) && switchOn (at (P::bypassMid)) && switchOn (at (P::bypassHigh)),
+    const auto on = [this] (P index) { return currentValue (index) != 0.0f; };
+    return {(int) currentValue (P::oversampleMode),
+            on (P::linearPhase),
+            (int) currentValue (P::numBands),
+            on (P::bypassLow) && on (P::bypassMid) && on (P::bypassHigh),
             latency2x.load(),
             latency8x.load(),
             crossoverLatency.load()};
@@ -331,15 +388,19 @@ void DovrelAudioProcessor::updateLatency()
 
         oversamplingLatency = oversampling;
         linearPhaseLatency = linearPhase;
-        setLatencySamples (oversampling + linearPhase);
+
+        if (latencyReporter.mayReportFromThisThread())
+            setLatencySamples (oversampling + linearPhase);
 
         if (readLatencyInputs() == inputs)
             return;
     }
 }
 
-// Registered only for the parameters that affect the latency. May run on the audio
-// thread (host automation), so it neither looks anything up nor allocates.
+// The latency reporter calls the same update for the parameters that affect the
+// latency. May run on the audio thread (host automation), so it neither looks anything
+// up, allocates nor locks: there it only records the figures, and the reporter tells
+// the host.
 void DovrelAudioProcessor::parameterChanged (const juce::String&, float)
 {
     updateLatency();

@@ -7,6 +7,7 @@
 
 #include "engine/DovrelEngine.h"
 #include "parameters/ParameterTable.h"
+#include "plugin/LatencyReporter.h"
 
 #include <array>
 #include <atomic>
@@ -28,8 +29,13 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    /** Back to silence: the host stopped the stream (a transport stop, a seek). */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    /** The host's own bypass: the input, delayed by the reported latency. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -68,6 +74,8 @@ public:
     int presetId = 1;
     std::atomic<bool> hasBeenPrepared{false};
     std::atomic<bool> preDistortionSelected{true};
+    /** Counts the states restored from outside, so that an open editor follows them. */
+    std::atomic<int> stateRestorations{0};
 
 private:
     /** The audio path. Its state is its own; the processor hands it the parameter
@@ -93,7 +101,8 @@ public:
     std::atomic<int> oversamplingLatency{0};
     std::atomic<int> linearPhaseLatency{0};
 
-    /** Every parameter's current value, read through the cached pointers. */
+    /** Every parameter's current value, read through the cached pointers. A value
+        that is no finite number (a damaged automation lane) reads as the default. */
     ParameterSnapshot readParameters() const noexcept;
 
 private:
@@ -119,7 +128,10 @@ private:
     };
 
     LatencyInputs readLatencyInputs() const;
+    /** Computes the latency of the current values; tells the host only where that is
+        safe (see LatencyReporter), else the reporter's next tick does. */
     void updateLatency();
+    void processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed);
 
     /** The current value of every parameter in the table's order, looked up once so that
         each block reads them without searching by ID. */
@@ -127,6 +139,18 @@ private:
     static ParameterValues findParameterValues (juce::AudioProcessorValueTreeState& state);
 
     ParameterValues parameters = findParameterValues (apvts);
+
+    /** The parameter objects in the table's order. The latency reads its values from them:
+        it runs in their change notification, before the tree state's raw values follow. */
+    std::array<juce::RangedAudioParameter*, (size_t) numParameters> parameterObjects = findParameterObjects (apvts);
+    static std::array<juce::RangedAudioParameter*, (size_t) numParameters>
+    findParameterObjects (juce::AudioProcessorValueTreeState& state);
+    /** A parameter's current value in its own range, through its object; a value that is
+        no finite number reads as the default. */
+    float currentValue (ParameterIndex index) const noexcept;
+
+    // Last, so that its timer stops before anything it reads goes away.
+    LatencyReporter latencyReporter{[this] { updateLatency(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovrelAudioProcessor)
 };

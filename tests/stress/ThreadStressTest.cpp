@@ -232,8 +232,9 @@ TEST (ThreadStress, HostThreadsAtOnceLeaveNoRaceNoLostFieldAndTheTrueLatency)
     EXPECT_EQ (wrongRestores.load(), 0);
     EXPECT_EQ (badLevels.load(), 0);
 
-    EXPECT_EQ (processor.getLatencySamples(), expectedLatency (processor));
-    EXPECT_EQ (processor.oversamplingLatency.load() + processor.linearPhaseLatency.load(), expectedLatency (processor));
+    const auto expected = expectedLatency (processor);
+    EXPECT_EQ (reportedLatencyOnceSettled (processor, expected), expected);
+    EXPECT_EQ (processor.oversamplingLatency.load() + processor.linearPhaseLatency.load(), expected);
 
     // The final state restores every value the engine works with into a fresh instance.
     const auto finalState = stateOf (processor);
@@ -316,13 +317,17 @@ TEST (ThreadStress, SimultaneousLatencyChangesEndWithTheLatencyOfTheFinalValues)
         start.arriveAndWait();
         done.arriveAndWait();
 
-        if (processor.getLatencySamples() != expectedLatency (processor))
+        // The figures both threads left must be those of the final values at once; the
+        // host hears of them from the message thread, which is this one.
+        const auto expected = expectedLatency (processor);
+        const auto recorded = processor.oversamplingLatency.load() + processor.linearPhaseLatency.load();
+        const auto reported = reportedLatencyOnceSettled (processor, expected);
+        if (recorded != expected || reported != expected)
         {
             if (wrong++ == 0)
                 firstWrong = juce::String (pairs[pairIndex.load()].first.id) + " with " +
-                             pairs[pairIndex.load()].second.id + ": reported " +
-                             juce::String (processor.getLatencySamples()) + ", expected " +
-                             juce::String (expectedLatency (processor));
+                             pairs[pairIndex.load()].second.id + ": recorded " + juce::String (recorded) +
+                             ", reported " + juce::String (reported) + ", expected " + juce::String (expected);
         }
     }
 

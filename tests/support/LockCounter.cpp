@@ -28,8 +28,7 @@ void countCall() noexcept
 }
 
 // Looked up lazily without a guarded static, whose guard could itself lock.
-template <typename Function>
-Function lookUp (Function& cached, const char* name)
+template <typename Function> Function lookUp (Function& cached, const char* name)
 {
     if (cached == nullptr)
         cached = reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));

@@ -238,7 +238,7 @@ TEST_F (PluginEditorTest, TheBandCountDecidesWhichBandsTakeClicksAndWhichFieldsA
     }
 }
 
-TEST_F (PluginEditorTest, AClickOnTheTitleTogglesTheGlobalBypassWithoutAGesture)
+TEST_F (PluginEditorTest, AClickOnTheTitleTogglesTheGlobalBypassAsAGesture)
 {
     auto& e = open();
     HostRecorder recorder (parameter ("bypassAll"));
@@ -256,7 +256,8 @@ TEST_F (PluginEditorTest, AClickOnTheTitleTogglesTheGlobalBypassWithoutAGesture)
     releaseAt (e.getLayout().logo.getCentre().toInt());
     EXPECT_EQ (valueOf ("bypassAll"), 0.0f);
 
-    EXPECT_EQ (recorder.events, (std::vector<std::string>{"value", "value"}));
+    // A host in touch or latch automation records each click as the user's move.
+    EXPECT_EQ (recorder.events, (std::vector<std::string>{"begin", "value", "end", "begin", "value", "end"}));
 }
 
 TEST_F (PluginEditorTest, BypassWashesTheWindowButKeepsTheTitle)
@@ -534,10 +535,63 @@ TEST_F (PluginEditorTest, ARestoredStateReachesTheToggleAndThePresetBarOnceThePl
     EXPECT_EQ (processor.presetName, "Warm");
     EXPECT_EQ (e.presetSelector.getLastLoadedPreset().getDoubleAttribute ("speed"), 0.25);
 
-    // Later restores while the editor is open are not followed.
+    // A toggle the processor did not get from a restored state stays as the user set it.
     processor.preDistortionSelected = true;
     e.timerCallback();
     EXPECT_FALSE (e.prePostToggle.getToggleState());
+}
+
+// A host restores a state (a session, its own undo) while the window is open: the preset
+// bar, its "*" and the pre/post toggle follow within one tick, and so do the controls.
+TEST_F (PluginEditorTest, AStateRestoredWhileTheEditorIsOpenIsFollowedWithinOneTick)
+{
+    const auto preset = presetsFolder.getChildFile ("Factory/Warm.ovpreset");
+    preset.getParentDirectory().createDirectory();
+    ASSERT_TRUE (preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<xmlToSave speed=\"0.25\"/>"));
+
+    processor.prepareToPlay (44100.0, 512);
+    auto& e = open();
+    e.timerCallback();
+    EXPECT_TRUE (e.prePostToggle.getToggleState());
+    EXPECT_EQ (processor.presetName, "-init-");
+
+    struct Restore
+    {
+        bool pre;
+        float speed;
+        juce::String expectedName;
+    };
+    // The preset as saved; then moved away from it (marked); then back to init.
+    const Restore restores[] = {{false, 0.25f, "Warm"}, {true, 0.5f, "Warm*"}, {false, -1.0f, "-init-"}};
+
+    for (const auto& r : restores)
+    {
+        SCOPED_TRACE (r.expectedName.toStdString());
+        DovrelAudioProcessor saved;
+        saved.preDistortionSelected = r.pre;
+        if (r.speed >= 0.0f)
+        {
+            saved.presetName = "Warm";
+            saved.presetPath = preset.getFullPathName();
+            saved.presetId = 2;
+            auto& speed = *saved.apvts.getParameter ("speed");
+            speed.setValueNotifyingHost (speed.convertTo0to1 (r.speed));
+        }
+        juce::MemoryBlock state;
+        saved.getStateInformation (state);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+
+        e.timerCallback();
+        e.presetSelector.timerCallback();
+        EXPECT_EQ (e.prePostToggle.getToggleState(), r.pre);
+        EXPECT_EQ (e.preDistortionSection.isVisible(), r.pre);
+        EXPECT_EQ (processor.presetName, r.expectedName);
+        EXPECT_EQ (e.presetSelector.getPresetList().getTextWhenNothingSelected(), r.expectedName);
+    }
+
+    // The controls follow their parameters through their attachments.
+    pump (50);
+    EXPECT_FLOAT_EQ ((float) e.speedSlider.slider.getValue(), processor.apvts.getRawParameterValue ("speed")->load());
 }
 
 TEST_F (PluginEditorTest, AStoredPresetPathThatNoLongerExistsFallsBackToInit)

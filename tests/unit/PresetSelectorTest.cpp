@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
+#include "HostRecorder.h"
 #include "PresetBarFixture.h"
 #include "ScopedPreferencesHome.h"
 
@@ -294,6 +295,37 @@ TEST_F (PresetSelectorTest, InitResetsTheListedParametersButNotBypassAll)
     EXPECT_EQ (processor.presetName, "-init-");
     EXPECT_EQ (processor.presetPath, "");
     EXPECT_EQ (selector.getLastLoadedPreset().getNumAttributes(), 0);
+}
+
+// A host in touch or latch automation records a preset load as the user's move: every
+// parameter the load sets arrives as its own begin, value, end.
+TEST_F (PresetSelectorTest, LoadingAPresetOrInitIsOneGesturePerParameter)
+{
+    const auto file = presetFile ("Factory/Moves.ovpreset");
+    writePreset (file, {{"mix", 0.4}, {"numBands", 2.0}});
+    selector.updatePresetsList();
+
+    for (const auto item : {idOf (file), 1})
+    {
+        SCOPED_TRACE (item == 1 ? "init" : "preset");
+        set ("depth", 0.3f); // something for the load to move back
+        std::vector<std::unique_ptr<HostRecorder>> recorders;
+        for (const auto& id : ids)
+            recorders.push_back (std::make_unique<HostRecorder> (*processor.apvts.getParameter (id)));
+
+        select (item);
+
+        int moved = 0;
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            const auto& events = recorders[i]->events;
+            if (events.empty())
+                continue; // the parameter kept its value: nothing to tell the host
+            EXPECT_EQ (events, (std::vector<std::string>{"begin", "value", "end"})) << ids[i];
+            ++moved;
+        }
+        EXPECT_GE (moved, 2);
+    }
 }
 
 TEST_F (PresetSelectorTest, AFileThatDoesNotParseChangesNothing)

@@ -20,8 +20,7 @@ namespace
 {
 // Called through a volatile pointer, so that the compiler cannot drop an allocation
 // whose result is freed at once.
-template <typename Function>
-Function opaque (Function f)
+template <typename Function> Function opaque (Function f)
 {
     Function volatile held = f;
     return held;
@@ -55,8 +54,8 @@ std::vector<AllocatorCase> allocatorCases()
         {"memalign", [] { freeResult (opaque (&memalign) (64, 256)); }},
         {"valloc", [] { freeResult (opaque (&valloc) (256)); }},
         {"fftwf_malloc", [] { opaque (&fftwf_free) (opaque (&fftwf_malloc) (256)); }},
-        {"operator new", [] { delete opaque (+[] { return new int (1); }) (); }},
-        {"operator new[]", [] { delete[] opaque (+[] { return new int[16]; }) (); }},
+        {"operator new", [] { delete opaque (+[] { return new int (1); })(); }},
+        {"operator new[]", [] { delete[] opaque (+[] { return new int[16]; })(); }},
         {"aligned operator new",
          []
          {
@@ -64,7 +63,7 @@ std::vector<AllocatorCase> allocatorCases()
              {
                  float x[16];
              };
-             delete opaque (+[] { return new Wide(); }) ();
+             delete opaque (+[] { return new Wide(); })();
          }},
         // What real-time code meets through JUCE and FFTW.
         {"AudioBuffer::setSize",
@@ -73,8 +72,14 @@ std::vector<AllocatorCase> allocatorCases()
              juce::AudioBuffer<float> buffer;
              opaque (+[] (juce::AudioBuffer<float>& b) { b.setSize (2, 512); }) (buffer);
          }},
-        {"HeapBlock", [] { juce::HeapBlock<float> block (opaque (+[] { return (size_t) 1000; }) ()); }},
-        {"MemoryBlock", [] { juce::MemoryBlock block (opaque (+[] { return (size_t) 1000; }) ()); }},
+        {"HeapBlock",
+         []
+         {
+             // Used, so that the compiler cannot drop the allocation and its free.
+             juce::HeapBlock<float> block (1000);
+             opaque (+[] (float* p) { p[0] = 1.0f; }) (block.get());
+         }},
+        {"MemoryBlock", [] { juce::MemoryBlock block (opaque (+[] { return (size_t) 1000; })()); }},
         {"FFTW buffer",
          []
          {

@@ -1,0 +1,170 @@
+#include "PluginHostFixture.h"
+
+#include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/vst/ivstaudioprocessor.h>
+
+#include <cmath>
+
+// What a living DAW session does to the plug-in from outside: the host's own bypass,
+// transport stops and starts.
+
+namespace
+{
+struct Mode
+{
+    float oversampleMode; // normalised: 0 = 1x, 0.5 = 2x, 1 = 8x
+    float linearPhase;
+};
+
+const Mode everyMode[] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}};
+
+std::string describe (const Mode& mode)
+{
+    return "oversample " + std::to_string (mode.oversampleMode) + ", linear phase " + std::to_string (mode.linearPhase);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadIn (const Mode& mode, int blockSize)
+{
+    auto plugin = HostedPlugin::loadVst3 (44100.0, blockSize);
+    if (plugin == nullptr)
+        return plugin;
+    HostedPlugin::find (*plugin, "Oversample Mode")->setValueNotifyingHost (mode.oversampleMode);
+    HostedPlugin::find (*plugin, "Linear Phase")->setValueNotifyingHost (mode.linearPhase);
+    plugin->prepareToPlay (44100.0, blockSize);
+    HostedPlugin::pumpMessages();
+    return plugin;
+}
+
+/** Runs the input through in blocks, calling beforeBlock (start) ahead of each. */
+juce::AudioBuffer<float> runThrough (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                     int blockSize, std::function<void (int)> beforeBlock = {})
+{
+    juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
+    juce::MidiBuffer midi;
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        if (beforeBlock)
+            beforeBlock (start);
+        const auto size = std::min (blockSize, input.getNumSamples() - start);
+        juce::AudioBuffer<float> block (input.getNumChannels(), size);
+        for (int c = 0; c < input.getNumChannels(); ++c)
+            block.copyFrom (c, 0, input, c, start, size);
+        plugin.processBlock (block, midi);
+        for (int c = 0; c < input.getNumChannels(); ++c)
+            output.copyFrom (c, start, block, c, 0, size);
+    }
+    return output;
+}
+
+juce::AudioBuffer<float> noise (int samples, float amplitude)
+{
+    juce::AudioBuffer<float> buffer (2, samples);
+    juce::Random random (7);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < samples; ++n)
+            buffer.setSample (c, n, amplitude * (2.0f * random.nextFloat() - 1.0f));
+    return buffer;
+}
+
+float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+{
+    float largest = 0.0f;
+    for (int n = std::max (1, from); n < to; ++n)
+        largest = std::max (largest, std::abs (buffer.getSample (channel, n) - buffer.getSample (channel, n - 1)));
+    return largest;
+}
+} // namespace
+
+// A DAW's bypass button: the track keeps its place in time, in every mode.
+TEST (Vst3Session, HostBypassDelaysByExactlyTheReportedLatency)
+{
+    for (const auto& mode : everyMode)
+    {
+        SCOPED_TRACE (describe (mode));
+        auto plugin = loadIn (mode, 512);
+        ASSERT_NE (plugin, nullptr);
+        auto* bypass = plugin->getBypassParameter();
+        ASSERT_NE (bypass, nullptr);
+        bypass->setValueNotifyingHost (1.0f);
+
+        const auto latency = plugin->getLatencySamples();
+        const auto input = noise (latency + 44100, 0.5f);
+        const auto output = runThrough (*plugin, input, 512);
+
+        int compared = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int n = latency; n < input.getNumSamples(); ++n, ++compared)
+                ASSERT_EQ (output.getSample (c, n), input.getSample (c, n - latency)) << "channel " << c << ", " << n;
+        EXPECT_EQ (compared, 2 * 44100);
+        plugin->releaseResources();
+    }
+}
+
+// Switching the host's bypass on and off crossfades: the output never steps further
+// than the processed or the bypassed sine itself moves from one sample to the next.
+TEST (Vst3Session, HostBypassSwitchesWithoutAClick)
+{
+    for (const auto& mode : everyMode)
+    {
+        SCOPED_TRACE (describe (mode));
+        auto plugin = loadIn (mode, 256);
+        ASSERT_NE (plugin, nullptr);
+        // No dynamics and +6 dB out: the processed sine is twice the bypassed one, so
+        // that a switch without a crossfade would step by up to the sine's amplitude.
+        HostedPlugin::find (*plugin, "Depth")->setValueNotifyingHost (0.0f);
+        HostedPlugin::find (*plugin, "Out")->setValueNotifyingHost (0.5f + 0.5f * 6.0f / 32.0f);
+        auto* bypass = plugin->getBypassParameter();
+
+        const auto length = 44100 * 2;
+        juce::AudioBuffer<float> sine (2, length);
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < length; ++n)
+                sine.setSample (c, n,
+                                0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * n / 44100.0));
+
+        // On at 0.5 s, off at 1 s, on at 1.5 s; each state lasts long enough to settle.
+        const auto output = runThrough (*plugin, sine, 256,
+                                        [bypass] (int start)
+                                        {
+                                            const auto seconds = (double) start / 44100.0;
+                                            bypass->setValueNotifyingHost (
+                                                (seconds >= 0.5 && seconds < 1.0) || seconds >= 1.5 ? 1.0f : 0.0f);
+                                        });
+
+        const auto processed = largestStep (output, 0, 11025, 22050);
+        const auto bypassed = largestStep (output, 0, 33075, 44100);
+        EXPECT_NEAR (processed, 2.0f * bypassed, 0.01f * bypassed);
+        // A switch without a crossfade steps by up to a quarter (ten times the sine's own
+        // step); the fade adds only a sliver where the crossovers shift the phase.
+        EXPECT_LE (largestStep (output, 0, 11025, length), processed * 1.05f);
+        plugin->releaseResources();
+    }
+}
+
+// A transport stop and start: the VST3 host calls setProcessing (false) and then
+// setProcessing (true). Nothing from before the stop may come out afterwards.
+TEST (Vst3Session, AStopAndStartLeavesOnlySilence)
+{
+    for (const auto& mode : everyMode)
+    {
+        SCOPED_TRACE (describe (mode));
+        auto plugin = loadIn (mode, 512);
+        ASSERT_NE (plugin, nullptr);
+        runThrough (*plugin, noise (44100, 0.9f), 512);
+
+        auto* component = static_cast<Steinberg::FUnknown*> (plugin->getPlatformSpecificData());
+        ASSERT_NE (component, nullptr);
+        Steinberg::Vst::IAudioProcessor* processor = nullptr;
+        ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, (void**) &processor),
+                   Steinberg::kResultOk);
+        EXPECT_EQ (processor->setProcessing (false), Steinberg::kResultOk);
+        EXPECT_EQ (processor->setProcessing (true), Steinberg::kResultOk);
+        processor->release();
+
+        juce::AudioBuffer<float> silence (2, 44100);
+        silence.clear();
+        const auto output = runThrough (*plugin, silence, 512);
+        EXPECT_EQ (output.getMagnitude (0, 0, 44100), 0.0f);
+        EXPECT_EQ (output.getMagnitude (1, 0, 44100), 0.0f);
+        plugin->releaseResources();
+    }
+}
