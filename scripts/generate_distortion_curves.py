@@ -12,10 +12,10 @@ Usage: python3 scripts/generate_distortion_curves.py [output path]
 Standard library only.
 """
 
+import argparse
 import math
 import os
 import struct
-import sys
 
 STEPS_PER_UNIT = 50  # table entries per unit of input
 HALF = 250  # entry of input 0
@@ -370,7 +370,10 @@ def render(tables):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "source", "dsp", "DistortionCurveTables.h")
-    path = sys.argv[1] if len(sys.argv) > 1 else default
+    # Options are read as options: "--help" once became the name of a header written here.
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("output", nargs="?", default=default, help="the header to write (default: %(default)s)")
+    path = parser.parse_args().output
     tables = [(name, [f32(v) for v in make()]) for name, make in CURVES]
     with open(path, "w", newline="\n") as out:
         out.write(render(tables))
