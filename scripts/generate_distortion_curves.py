@@ -16,6 +16,7 @@ import argparse
 import math
 import os
 import struct
+import sys
 
 STEPS_PER_UNIT = 50  # table entries per unit of input
 HALF = 250  # entry of input 0
@@ -370,10 +371,12 @@ def render(tables):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "source", "dsp", "DistortionCurveTables.h")
-    # Options are read as options: "--help" once became the name of a header written here.
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("output", nargs="?", default=default, help="the header to write (default: %(default)s)")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("output", nargs="?", default=default,
+                        help="the header to write (default: source/dsp/DistortionCurveTables.h)")
     path = parser.parse_args().output
+    if not os.path.isdir(os.path.dirname(os.path.abspath(path))):
+        parser.error(f"no folder for {path}")
     tables = [(name, [f32(v) for v in make()]) for name, make in CURVES]
     with open(path, "w", newline="\n") as out:
         out.write(render(tables))
