@@ -91,8 +91,15 @@ TEST (Lv2Host, FindsLoadsAndRunsThePlugInByItsUriAsTheVst3Does)
             }
     }
 
-    // An LV2 plug-in reports its latency through a port written while it runs.
+    // An LV2 plug-in reports its latency through a port it writes while it runs, so the
+    // latency it took on (which may reach it through the message loop) shows after a block.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    for (auto* each : {plugin.get(), vst3.get()})
+    {
+        juce::AudioBuffer<float> silence (2, 256);
+        silence.clear();
+        each->processBlock (silence, midi);
+    }
     EXPECT_EQ (plugin->getLatencySamples(), vst3->getLatencySamples());
     EXPECT_GT (vst3->getLatencySamples(), 0) << "2x oversampling delays";
 
