@@ -2,9 +2,24 @@
 # The layout of every C++ file of the project is the one .clang-format gives it.
 #   scripts/format.sh          reformats the files that differ
 #   scripts/format.sh --check  changes nothing; lists the files that differ and fails
+# The files are those git tracks, so it runs in a git checkout only, and fails when it
+# finds no C++ file there rather than passing on nothing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+
+usage() { sed -n '2,6s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+case "${1:-}" in
+    "" | --check) ;;
+    -h | --help)
+        usage
+        exit 0
+        ;;
+    *)
+        usage >&2
+        exit 2
+        ;;
+esac
 
 formatter="$(command -v clang-format || command -v clang-format-14 || true)"
 if [ -z "$formatter" ]; then
@@ -12,7 +27,16 @@ if [ -z "$formatter" ]; then
     exit 1
 fi
 
-mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.mm')
+if ! listed="$(git -C "$root" ls-files -- '*.cpp' '*.h' '*.mm' 2>&1)"; then
+    echo "format: $root is no git checkout, so there is no list of the project's files:" >&2
+    echo "$listed" | sed 's/^/    /' >&2
+    exit 1
+fi
+mapfile -t files < <(printf '%s' "$listed" | sed '/^$/d')
+if [ ${#files[@]} -eq 0 ]; then
+    echo "format: git tracks no C++ file under $root" >&2
+    exit 1
+fi
 
 if [ "${1:-}" = "--check" ]; then
     drifted=()

@@ -19,10 +19,10 @@ Usage: python3 scripts/generate_path_data.py [output folder]
 Standard library only.
 """
 
+import argparse
 import math
 import os
 import struct
-import sys
 
 
 # ----------------------------------------------------------------------------
@@ -414,7 +414,10 @@ HEADER = """#pragma once
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "PathData")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("folder", nargs="?", default=os.path.join(root, "resources", "PathData"),
+                        help="where the two headers are written (default: %(default)s)")
+    folder = parser.parse_args().folder
 
     full, wave = makerLogo()
     arrow = pathData(rightArrow())

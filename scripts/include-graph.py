@@ -8,11 +8,14 @@ ones below it:
 
 with one exception, JUCE's editor/processor pair: the processor creates its editor.
 Prints the folder edges with their counts and the include cycles between classes;
-exits 1 when a cycle other than that pair or an include against the layers exists.
+exits 1 when a cycle other than that pair or an include against the layers exists, and
+exits 2 when the folder is missing or holds no classes of the layers (a wrong or moved
+path must not pass for a clean graph).
 
 Usage: scripts/include-graph.py [source folder]
 """
 
+import argparse
 import collections
 import os
 import re
@@ -89,9 +92,39 @@ def layer_of(unit):
     return LAYERS.index(top) if top in LAYERS else None
 
 
+def parse_arguments():
+    parser = argparse.ArgumentParser(
+        description=__doc__.split("\n\n")[0],
+        epilog="Exit status: 0 clean, 1 a cycle or an include against the layers, 2 nothing to check.",
+    )
+    parser.add_argument(
+        "source",
+        nargs="?",
+        default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "source"),
+        help="the folder holding %s (default: source/ of this checkout)" % ", ".join(LAYERS),
+    )
+    return parser.parse_args()
+
+
 def main():
-    source = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "source")
+    arguments = parse_arguments()
+    source = arguments.source
+    if not os.path.isdir(source):
+        print("include-graph: %s is no folder" % source, file=sys.stderr)
+        return 2
+
     classes = classes_of(source)
+    # Every layer must hold classes: a folder renamed or moved away would otherwise drop
+    # out of the layer check unnoticed.
+    empty = [layer for layer in LAYERS if not any(unit.split("/")[0] == layer for unit in classes)]
+    if not classes or empty:
+        print(
+            "include-graph: no classes in %s of %s; is this the source folder?"
+            % (", ".join(empty or LAYERS), os.path.abspath(source)),
+            file=sys.stderr,
+        )
+        return 2
+
     edges = edges_of(source, classes)
 
     folder_edges = collections.Counter()
@@ -105,6 +138,10 @@ def main():
             if la is not None and lb is not None and lb > la and {unit, target} != ALLOWED_PAIR:
                 against_layers.append((unit, target))
 
+    print(
+        "%d classes, %d includes between them, in %s"
+        % (len(classes), sum(len(t) for t in edges.values()), os.path.abspath(source))
+    )
     print("folder includes (from -> to: includes):")
     for (a, b), count in sorted(folder_edges.items()):
         print("  %s -> %s: %d" % (a, b, count))

@@ -34,6 +34,56 @@ namespace
         for (auto* child : element.getChildIterator())
             dropRepeatedAttributes (*child);
     }
+
+    // JUCE's parser takes text that ends inside the root element's opening tag for that
+    // element with the attributes read so far, so a saved state cut off there would pass
+    // for a state without parameters, and load as the defaults.
+    bool endsInsideTheRootTag (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+
+        // Past the declaration and the comments before the root element.
+        for (;;)
+        {
+            const auto start = p.indexOf ((juce::juce_wchar) '<');
+
+            if (start < 0)
+                return false; // no element at all: the parser says so itself
+
+            p += start;
+            const auto skip = [&p] (const char* opening, const char* closing)
+            {
+                const juce::CharPointer_ASCII open (opening), close (closing);
+
+                if (p.compareUpTo (open, (int) open.length()) != 0)
+                    return false;
+
+                const auto end = p.indexOf (close);
+                p += end < 0 ? (int) p.length() : end + (int) close.length();
+                return true;
+            };
+
+            if (!skip ("<?", "?>") && !skip ("<!--", "-->"))
+                break;
+        }
+
+        // A '>' inside a quoted attribute value does not end the tag.
+        juce::juce_wchar quote = 0;
+
+        for (++p; !p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+
+            if (quote != 0)
+                quote = c == quote ? 0 : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                return false;
+        }
+
+        return true;
+    }
 } // namespace
 
 juce::String SafeXml::decodeText (const void* data, size_t numBytes)
@@ -98,6 +148,12 @@ SafeXml::Parsed SafeXml::parseText (const juce::String& text)
 
     if (result.error.isNotEmpty())
         return result;
+
+    if (endsInsideTheRootTag (text))
+    {
+        result.error = "it ends inside the tag of its root element";
+        return result;
+    }
 
     // Parsed from text, the document has no input source, so nothing in it can make the
     // parser open another file.

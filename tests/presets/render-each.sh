@@ -14,6 +14,8 @@ trap 'rm -rf "$work"' EXIT
 count=0
 while IFS= read -r -d '' preset; do
     name="$(basename "$preset" .ovpreset)"
+    # The previous preset's file must not stand in for a render that wrote nothing.
+    rm -f "$work/out.wav"
     if ! output="$("$render" --preset "$preset" "$work/groove.wav" "$work/out.wav" 2>&1)"; then
         echo "FAILED: $preset" >&2
         echo "$output" >&2

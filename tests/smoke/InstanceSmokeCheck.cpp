@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -13,6 +15,17 @@ constexpr int blockSize = 512;
 constexpr int channels = 2;
 constexpr int blocksOfAudio = 188; // two seconds
 constexpr juce::int64 settleSamples = 24000;
+
+// Settings with a known answer: at depth 0 the dynamics leave the level alone and the
+// bands sum to a flat magnitude, so the output is the input times In and Out: -3 dB
+// and +6 dB on their -32 ... +32 dB ranges, +3 dB in all.
+constexpr std::pair<const char*, float> levelSettings[] = {
+    {"Depth", 0.0f},
+    {"In", (32.0f - 3.0f) / 64.0f},
+    {"Out", (32.0f + 6.0f) / 64.0f},
+};
+constexpr double expectedGainDb = 3.0;
+constexpr double gainToleranceDb = 0.1;
 
 double decibels (double squares, juce::int64 samples)
 {
@@ -71,11 +84,25 @@ bool InstanceSmokeCheck::load (int count)
 
 void InstanceSmokeCheck::prepare()
 {
+    int set = 0;
+    juce::String missing;
     for (auto& instance : instances)
     {
         instance->enableAllBuses();
         instance->prepareToPlay (sampleRate, blockSize);
+
+        for (const auto& [name, value] : levelSettings)
+            if (auto* p = parameter (*instance, name))
+            {
+                p->setValueNotifyingHost (value);
+                ++set;
+            }
+            else
+                missing = name;
     }
+    const auto wanted = (int) (instances.size() * std::size (levelSettings));
+    report.check (set == wanted, label + ": Depth, In and Out set in every instance" +
+                                     (missing.isEmpty() ? juce::String() : " (no parameter \"" + missing + "\")"));
     // Latency changes reach the host asynchronously, as between a DAW's message loop turns.
     pumpMessages (100);
 }
@@ -197,16 +224,15 @@ void InstanceSmokeCheck::checkLevels (const std::vector<Levels>& levels)
         const auto in = decibels (level.inputSquares, level.samples);
         const auto out = decibels (level.outputSquares, level.samples);
         finite += level.finite ? 1 : 0;
-        // The default settings shape the level a little; silence, or a jump a user would
-        // take for a fault, means the chain does not pass audio.
-        passing += level.finite && std::abs (out - in) < 12.0 ? 1 : 0;
-        measured = "in " + juce::String (in, 1) + " dB, out " + juce::String (out, 1) + " dB RMS";
+        passing += level.finite && std::abs (out - in - expectedGainDb) < gainToleranceDb ? 1 : 0;
+        measured = "in " + juce::String (in, 2) + " dB, out " + juce::String (out, 2) + " dB RMS";
     }
 
     const auto count = juce::String ((int) levels.size());
     report.check (finite == (int) levels.size(), label + ": output of all " + count + " instances finite");
-    report.check (passing == (int) levels.size(),
-                  label + ": default settings pass audio in all " + count + " instances (" + measured + ")");
+    report.check (passing == (int) levels.size(), label + ": audio " + juce::String (expectedGainDb, 1) +
+                                                      " dB louder within " + juce::String (gainToleranceDb, 1) +
+                                                      " dB in all " + count + " instances (" + measured + ")");
 }
 
 void InstanceSmokeCheck::restoreStates()
@@ -223,11 +249,16 @@ void InstanceSmokeCheck::restoreStates()
             {"Threshold Top Low", 0.9f - 0.07f * (float) i},
             {"Num Bands", 0.5f * (float) (i % 3)},
         };
+        // A parameter not found by its name fails the check: a renamed one must not pass unchecked.
+        bool same = true;
         for (const auto& [name, value] : changes)
             if (auto* p = parameter (original, name))
                 p->setValueNotifyingHost (value);
             else
+            {
+                same = false;
                 problem = "no parameter \"" + juce::String (name) + "\"";
+            }
 
         // Some formats hand parameter changes to the plug-in with the next block.
         processBlocks (original, 2);
@@ -248,13 +279,17 @@ void InstanceSmokeCheck::restoreStates()
         processBlocks (*fresh, 2);
         pumpMessages (20);
 
-        bool same = true;
         for (const auto& [name, value] : changes)
         {
             auto* before = parameter (original, name);
             auto* after = parameter (*fresh, name);
             if (before == nullptr || after == nullptr)
+            {
+                same = false;
+                problem = "no parameter \"" + juce::String (name) + "\" in the " +
+                          (before == nullptr ? "original" : "fresh") + " instance";
                 continue;
+            }
             if (std::abs (before->getValue() - value) > 1.0e-3f || std::abs (after->getValue() - value) > 1.0e-3f)
             {
                 same = false;

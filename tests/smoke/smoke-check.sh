@@ -74,6 +74,8 @@ presets=()
 if [ -d "$root/presets" ]; then
     mapfile -t presets < <(cd "$root/presets" && find . -name '*.ovpreset' -printf '%P\n' | LC_ALL=C sort)
 fi
+# The install checks below go through this list: an empty one would check nothing.
+[ ${#presets[@]} -gt 0 ] || fail "no factory presets in $root/presets to check the install against"
 
 # Runs the smoke host with the tree's /opt in place of the real one.
 run_host() {
@@ -121,9 +123,13 @@ install_parts
 [ -x "$tree$bin_dir/dovrel-vx" ] || fail "no standalone app in $bin_dir"
 [ -x "$tree$bin_dir/dovrel-render" ] || fail "no dovrel-render in $bin_dir"
 [ -d "$tree$presets_dir/User" ] || fail "no User folder in $presets_dir"
+checked=0
 for preset in "${presets[@]}"; do
     [ -f "$tree$presets_dir/$preset" ] || fail "factory preset $preset not installed"
+    checked=$((checked + 1))
 done
+installed="$(find "$tree$presets_dir" -name '*.ovpreset' | wc -l)"
+[ "$checked" -eq "$installed" ] || fail "$installed presets installed, $checked of them checked"
 "$tree$bin_dir/dovrel-render" --list-params >/dev/null || fail "the installed dovrel-render does not run"
 echo "    installed $(cat "$build"/install_record_*.txt | grep -c '^file ') files, ${#presets[@]} of them factory presets"
 

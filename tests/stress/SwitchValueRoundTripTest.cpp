@@ -20,6 +20,13 @@ TEST (SwitchValues, AnyHostValueMeansTheSameToTheEngineTheHostAndTheSavedState)
     EngineHarness engine;
     auto& processor = engine.processor;
 
+    // The plug-in's switches, written out here so that a switch the loop below passes
+    // over (or a loop that finds none) shows.
+    const juce::StringArray switches{
+        "expansionLow", "expansionMid", "expansionHigh",        "soloLow",     "soloMid",  "soloHigh", "bypassLow",
+        "bypassMid",    "bypassHigh",   "softerMultibandSlope", "linearPhase", "bypassAll"};
+    juce::StringArray checked;
+
     for (auto* each : processor.getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
@@ -27,6 +34,7 @@ TEST (SwitchValues, AnyHostValueMeansTheSameToTheEngineTheHostAndTheSavedState)
             continue;
 
         const auto& id = parameter->getParameterID();
+        checked.add (id);
 
         for (const auto sent : {0.0f, 0.25f, 0.49f, 0.5f, 0.75f, 1.0f})
         {
@@ -45,4 +53,6 @@ TEST (SwitchValues, AnyHostValueMeansTheSameToTheEngineTheHostAndTheSavedState)
 
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
     }
+
+    EXPECT_EQ (checked.joinIntoString (", "), switches.joinIntoString (", "));
 }

@@ -515,6 +515,38 @@ TEST_F (DistortionSectionTest, Picture)
         }
     }
 
+    // In each curve display the input's span in the text colour, the rest in the background:
+    // the pre stage saw -0.6 ... 0.45 (edges near x = 378 and 540 of the doubled picture),
+    // the post stage -0.9 ... 0.8 (up to x = 1270). The two-band button in the accent.
+    // Default: background 1f1f1f, text ebebeb, accent 5eafb6; Golden: ffffff, bb9457, 000f08.
+    enum Role
+    {
+        background,
+        text,
+        accent
+    };
+    const struct
+    {
+        int x, y;
+        Role role;
+        const char* what;
+    } pixels[] = {
+        {370, 300, background, "pre display below -0.6"},
+        {390, 300, text, "pre display at -0.55"},
+        {528, 300, text, "pre display at 0.4"},
+        {550, 300, background, "pre display above 0.45"},
+        {1030, 300, text, "post display at -0.8"},
+        {1262, 300, text, "post display at 0.75"},
+        {1285, 300, background, "post display above 0.8"},
+        {110, 335, accent, "two bands chosen"},
+        {50, 335, background, "one band not chosen"},
+    };
+    const juce::uint32 colours[2][3] = {{0xff1f1f1f, 0xffebebeb, 0xff5eafb6}, {0xffffffff, 0xffbb9457, 0xff000f08}};
+    for (int row = 0; row < 2; ++row)
+        for (const auto& p : pixels)
+            EXPECT_EQ (picture.getPixelAt (p.x, scale * rowHeight * row + p.y).getARGB(), colours[row][p.role])
+                << "row " << row << ": " << p.what;
+
     auto file = picturesFolder().getChildFile ("distortion-section.png");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     file.deleteFile();

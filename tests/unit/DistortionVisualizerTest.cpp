@@ -479,6 +479,21 @@ TEST (CrossoverAndVisualiserPicture, PaintsBothInTheDefaultAndALightTheme)
         paintAt (visualizer, 170, 20);
     }
 
+    // The curve display's field shows the input's span, -0.35 ... 0.5, in the text colour:
+    // in the doubled picture its edges lie near x = 540 and 785; beyond them the background.
+    // Default: background 1f1f1f, text ebebeb; Golden: ffffff, bb9457.
+    const struct
+    {
+        int x;
+        bool inside;
+    } columns[] = {{400, false}, {530, false}, {550, true}, {775, true}, {795, false}};
+    const juce::uint32 background[] = {0xff1f1f1f, 0xffffffff}, text[] = {0xffebebeb, 0xffbb9457};
+    for (int row = 0; row < 2; ++row)
+        for (const auto& c : columns)
+            EXPECT_EQ (picture.getPixelAt (c.x, scale * rowHeight * row + 560).getARGB(),
+                       c.inside ? text[row] : background[row])
+                << "row " << row << ", x " << c.x;
+
     auto file = picturesFolder().getChildFile ("crossover-and-visualiser.png");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     file.deleteFile();

@@ -281,22 +281,38 @@ TEST (EngineGlides, GainChangesGlideAndSettleOnTheUnsmoothedResult)
 
 TEST (EngineGlides, ASteadySettingIsExactlyUnsmoothed)
 {
-    // Prepared with the final values, nothing glides: the engine gives exactly the
-    // input times the gains, as without any smoothing.
-    ParameterSnapshot p;
-    p.bypass = {true, true, true};
-    p.in = 0.25f;
-    p.out = -0.125f;
-    p.mix = 0.9f;
-    EngineRig rig (44100.0, 128, 1, p);
-    const auto input = makeSignal (1, 2000, [] (int, int n) { return 0.3f * std::sin (0.01f * (float) n); });
-    const auto output = rig.run (input);
+    // Prepared with the final values, nothing glides: the engine gives the input times
+    // the gains, as without any smoothing. In and Out span 32 dB each way, scaled by the
+    // mix; the gains are worked out by hand: 32 * mix * (in + out) dB.
+    struct Case
+    {
+        float in, out, mix;
+        double gain;
+    };
+    const Case cases[] = {
+        {0.25f, -0.125f, 0.9f, 1.5135612}, // +7.2 - 3.6 = +3.6 dB
+        {0.5f, 0.0f, 1.0f, 6.3095734},     // +16 dB
+        {-1.0f, 0.25f, 0.5f, 0.25118864},  // -16 + 4 = -12 dB
+        {1.0f, 1.0f, 0.0f, 1.0},           // no range at all at mix 0
+        {-0.75f, 0.75f, 0.7f, 1.0},        // the two cancel
+    };
 
-    const auto range = 32.0f * 0.9f;
-    const auto inputGain = std::pow (10.0f, range * 0.25f / 20.0f);
-    const auto outputGain = std::pow (10.0f, range * -0.125f / 20.0f);
-    for (int n = 1; n < input.getNumSamples(); ++n)
-        ASSERT_EQ (output.getSample (0, n), input.getSample (0, n) * inputGain * outputGain) << n;
+    for (const auto& c : cases)
+    {
+        ParameterSnapshot p;
+        p.bypass = {true, true, true};
+        p.in = c.in;
+        p.out = c.out;
+        p.mix = c.mix;
+        EngineRig rig (44100.0, 128, 1, p);
+        const auto input = makeSignal (1, 2000, [] (int, int n) { return 0.3f * std::sin (0.01f * (float) n); });
+        const auto output = rig.run (input);
+
+        for (int n = 1; n < input.getNumSamples(); ++n)
+            ASSERT_NEAR (output.getSample (0, n), input.getSample (0, n) * c.gain,
+                         2.0e-7 * c.gain * std::abs (input.getSample (0, n)))
+                << "in " << c.in << ", out " << c.out << ", mix " << c.mix << ", sample " << n;
+    }
 }
 
 namespace
@@ -338,7 +354,8 @@ std::vector<double> impulseResponse (double rate, const ParameterSnapshot& p)
 // At depth 0 the chain is transparent, so the IIR bands must sum to a flat magnitude
 // at every oversampling factor, for crossovers down to 20 Hz. Measured through the
 // whole engine and divided by the same engine with one band (no crossover), which
-// leaves the oversampler's own response out.
+// leaves the oversampler's own response out. Held to the splitter's own 0.01 dB: through
+// the engine the sum measures within 0.0001 dB.
 TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
 {
     struct Crossovers
@@ -380,7 +397,7 @@ TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
                             worstAt = f;
                         }
                     }
-                    EXPECT_LT (std::abs (worst), 0.5)
+                    EXPECT_LT (std::abs (worst), 0.01)
                         << rate << " Hz, mode " << mode << (softer ? ", 12" : ", 24") << " dB/oct, crossovers " << c.low
                         << " / " << c.high << " Hz: " << worst << " dB at " << worstAt << " Hz";
                 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "StepResponse.h"
 #include "dsp/DynamicsProcessor.h"
 
 #include <algorithm>
@@ -37,11 +38,6 @@ const BandExpectation bands[] = {
 
 constexpr float expansionDetectorGainDb = 0.0f;
 constexpr float expansionOutputOffsetDb = -5.2f;
-
-double expectedCoefficient (double timeMs, double sampleRate)
-{
-    return std::exp (std::log (0.368) / (timeMs * sampleRate * 0.001));
-}
 
 double toDecibels (double gain)
 {
@@ -199,6 +195,8 @@ struct KneeCase
     const char* name;
     bool topThreshold;
     bool expansion;
+    float offsetDb; // the low band's fixed output offset in this mode
+    float output;   // for an input of 0.01 on the knee, worked out by hand below
 };
 
 class DynamicsProcessorKnee : public DynamicsProcessorTest, public ::testing::WithParamInterface<KneeCase>
@@ -226,19 +224,23 @@ TEST_P (DynamicsProcessorKnee, LevelOnAThresholdCountsAsBetween)
     threshold = level;
     const auto output = processor.process (x, 0);
     EXPECT_EQ (lastInputDb, level);
-    EXPECT_FLOAT_EQ (lastOutputDb, level + processor.bandGainDb);
-    EXPECT_FLOAT_EQ (output, x * processor.inputGain * processor.outputGain * settings.gainLinear);
+    EXPECT_FLOAT_EQ (lastOutputDb, level - 6.0f);
+    EXPECT_NEAR (output, c.output, 1.0e-6f * c.output);
 
     threshold = std::nextafter (level, c.topThreshold ? -1000.0f : 1000.0f);
     const auto outsideOutput = processor.process (x, 0);
-    EXPECT_NEAR (lastOutputDb, level + settings.outputOffsetDb + processor.bandGainDb, 1.0e-4);
+    EXPECT_NEAR (lastOutputDb, level + c.offsetDb - 6.0f, 1.0e-4);
     EXPECT_NEAR (outsideOutput, output, 1.0e-5f * std::abs (output)); // the audio curve has no step at the knee
 }
 
 INSTANTIATE_TEST_SUITE_P (Thresholds, DynamicsProcessorKnee,
-                          ::testing::Values (KneeCase{"BottomNormal", false, false},
-                                             KneeCase{"BottomExpansion", false, true},
-                                             KneeCase{"TopNormal", true, false}, KneeCase{"TopExpansion", true, true}),
+                          // Between the thresholds the gain is the detector gain, the offset and the
+                          // band gain: 5.2 + 10.3 - 6 = 9.5 dB in normal mode, 0 - 5.2 - 6 = -11.2 dB
+                          // in expansion mode; 0.01 * 10^(9.5 / 20) and 0.01 * 10^(-11.2 / 20).
+                          ::testing::Values (KneeCase{"BottomNormal", false, false, 10.3f, 0.029853826f},
+                                             KneeCase{"BottomExpansion", false, true, -5.2f, 0.0027542287f},
+                                             KneeCase{"TopNormal", true, false, 10.3f, 0.029853826f},
+                                             KneeCase{"TopExpansion", true, true, -5.2f, 0.0027542287f}),
                           [] (const ::testing::TestParamInfo<KneeCase>& p) { return p.param.name; });
 
 //==============================================================================
@@ -431,10 +433,12 @@ TEST_P (DynamicsProcessorSpeed, DetectorTimesFollowTheSpeed)
     processor.reset (sampleRate, 2, 1.0f, 1.0f);
     processor.setTimes (band.tuning->attackMsFor (speedFactor), band.tuning->releaseMsFor (speedFactor));
 
+    // Measured on the step response: 48 samples a millisecond.
+    const auto attackSamples = 48.0 * attackMs, releaseSamples = 48.0 * releaseMs;
     for (const auto& detector : processor.detectors)
     {
-        EXPECT_NEAR (detector.attackCoefficient, expectedCoefficient (attackMs, sampleRate), 1.0e-6);
-        EXPECT_NEAR (detector.releaseCoefficient, expectedCoefficient (releaseMs, sampleRate), 1.0e-6);
+        EXPECT_NEAR (measuredTimeConstant (detector, true), attackSamples, timeConstantTolerance (attackSamples));
+        EXPECT_NEAR (measuredTimeConstant (detector, false), releaseSamples, timeConstantTolerance (releaseSamples));
     }
 }
 
@@ -456,8 +460,8 @@ TEST_F (DynamicsProcessorTest, ResetGivesEveryChannelItsOwnFreshRmsDecibelDetect
         EXPECT_EQ (detector.envelope, 0.0f);
         EXPECT_TRUE (detector.rms);
         EXPECT_TRUE (detector.outputDecibels);
-        EXPECT_NEAR (detector.attackCoefficient, expectedCoefficient (10.0, 44100.0), 1.0e-6);
-        EXPECT_NEAR (detector.releaseCoefficient, expectedCoefficient (100.0, 44100.0), 1.0e-6);
+        EXPECT_NEAR (measuredTimeConstant (detector, true), 441.0, timeConstantTolerance (441.0)); // 10 ms at 44.1 kHz
+        EXPECT_NEAR (measuredTimeConstant (detector, false), 4410.0, timeConstantTolerance (4410.0)); // 100 ms
     }
 
     feed (0.5f, 100, 1);

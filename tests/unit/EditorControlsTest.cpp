@@ -674,6 +674,26 @@ TEST_F (EditorControlsTest, PictureOfTheControls)
                             .getChildFile ("pictures");
     ASSERT_TRUE (folder.createDirectory());
 
+    // The larger copies in each panel: the chosen option of each switch filled in the
+    // accent, the others in the background. Default: background 1f1f1f, accent 5eafb6;
+    // Golden: ffffff, 000f08.
+    const struct
+    {
+        int x, y;
+        bool chosen;
+        const char* what;
+    } pixels[] = {
+        {382, 38, false, "1x"},           {407, 38, true, "2x, chosen"}, {485, 88, true, "three bands, chosen"},
+        {348, 138, true, "Pre, chosen"},  {512, 137, false, "Post"},     {348, 178, false, "Pre"},
+        {512, 177, true, "Post, chosen"},
+    };
+    const juce::uint32 background[] = {0xff1f1f1f, 0xffffffff}, accent[] = {0xff5eafb6, 0xff000f08};
+    for (int panel = 0; panel < 2; ++panel)
+        for (const auto& p : pixels)
+            EXPECT_EQ (picture.getPixelAt (panelWidth * panel + p.x, p.y).getARGB(),
+                       p.chosen ? accent[panel] : background[panel])
+                << "panel " << panel << ": " << p.what;
+
     const auto file = folder.getChildFile ("controls.png");
     file.deleteFile();
     juce::FileOutputStream stream (file);

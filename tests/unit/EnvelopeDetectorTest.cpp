@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DSP/EnvelopeDetector.h"
+#include "StepResponse.h"
 
 #include <cmath>
 #include <limits>
@@ -8,12 +9,6 @@
 
 namespace
 {
-// A one-pole follower with time constant t leaves 36.8 % of a step after t.
-double expectedCoefficient (double timeMs, double sampleRate)
-{
-    return timeMs == 0.0 ? 0.0 : std::exp (std::log (0.368) / (timeMs * sampleRate * 0.001));
-}
-
 OV::EnvelopeDetector makeDetector (float sampleRate, float attackMs, float releaseMs, bool rms, bool decibels)
 {
     OV::EnvelopeDetector detector;
@@ -25,37 +20,43 @@ constexpr double pi = 3.14159265358979323846;
 } // namespace
 
 //==============================================================================
-struct CoefficientCase
+struct TimeCase
 {
     float sampleRate, attackMs, releaseMs;
+    double attackSamples, releaseSamples; // the times in samples, worked out by hand
 };
 
-class EnvelopeDetectorCoefficients : public ::testing::TestWithParam<CoefficientCase>
+class EnvelopeDetectorTimes : public ::testing::TestWithParam<TimeCase>
 {
 };
 
-TEST_P (EnvelopeDetectorCoefficients, MatchTheTimeConstants)
+// The step response, not the coefficient formula: a time of t ms at rate r must show as a
+// time constant of t * r / 1000 samples.
+TEST_P (EnvelopeDetectorTimes, StepResponsesShowTheTimeConstants)
 {
     const auto c = GetParam();
+    const auto tolerance = timeConstantTolerance;
     auto detector = makeDetector (c.sampleRate, c.attackMs, c.releaseMs, true, true);
 
     EXPECT_EQ (detector.sampleRate, c.sampleRate);
-    EXPECT_NEAR (detector.attackCoefficient, expectedCoefficient (c.attackMs, c.sampleRate), 1.0e-6);
-    EXPECT_NEAR (detector.releaseCoefficient, expectedCoefficient (c.releaseMs, c.sampleRate), 1.0e-6);
+    EXPECT_NEAR (measuredTimeConstant (detector, true), c.attackSamples, tolerance (c.attackSamples));
+    EXPECT_NEAR (measuredTimeConstant (detector, false), c.releaseSamples, tolerance (c.releaseSamples));
 
-    // setTimes works from the stored rate, whatever it was prepared with.
+    // setTimes works from the stored rate, whatever it was prepared with: twice the rate,
+    // twice the samples.
     detector.sampleRate = 2.0f * c.sampleRate;
     detector.setTimes (c.releaseMs, c.attackMs);
-    EXPECT_NEAR (detector.attackCoefficient, expectedCoefficient (c.releaseMs, 2.0 * c.sampleRate), 1.0e-6);
-    EXPECT_NEAR (detector.releaseCoefficient, expectedCoefficient (c.attackMs, 2.0 * c.sampleRate), 1.0e-6);
+    EXPECT_NEAR (measuredTimeConstant (detector, true), 2.0 * c.releaseSamples, tolerance (2.0 * c.releaseSamples));
+    EXPECT_NEAR (measuredTimeConstant (detector, false), 2.0 * c.attackSamples, tolerance (2.0 * c.attackSamples));
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, EnvelopeDetectorCoefficients,
-                          ::testing::Values (CoefficientCase{44100.0f, 10.0f, 100.0f},
-                                             CoefficientCase{48000.0f, 4.78f, 28.2f},
-                                             CoefficientCase{384000.0f, 33.46f, 197.4f},
-                                             CoefficientCase{96000.0f, 0.0f, 2.0f},
-                                             CoefficientCase{22050.0f, 0.01f, 0.0f}));
+// A time of 0, or shorter than a sample, reaches the step within the first sample.
+INSTANTIATE_TEST_SUITE_P (Rates, EnvelopeDetectorTimes,
+                          ::testing::Values (TimeCase{44100.0f, 10.0f, 100.0f, 441.0, 4410.0},
+                                             TimeCase{48000.0f, 4.78f, 28.2f, 229.44, 1353.6},
+                                             TimeCase{384000.0f, 33.46f, 197.4f, 12848.64, 75801.6},
+                                             TimeCase{96000.0f, 0.0f, 2.0f, 0.0, 192.0},
+                                             TimeCase{22050.0f, 0.01f, 0.0f, 0.2205, 0.0}));
 
 //==============================================================================
 struct StepCase
@@ -100,12 +101,13 @@ INSTANTIATE_TEST_SUITE_P (Rates, EnvelopeDetectorStep,
 //==============================================================================
 TEST (EnvelopeDetector, AttackCoefficientAppliesOnlyWhileTheInputIsAboveTheEnvelope)
 {
+    // 100 ms at 48 kHz: 4800 samples, so one sample keeps exp (ln (0.368) / 4800) = 0.99979177.
     auto fastAttack = makeDetector (48000.0f, 0.0f, 100.0f, false, false);
     EXPECT_EQ (fastAttack.processSample (1.0f), 1.0f);
-    EXPECT_NEAR (fastAttack.processSample (0.0f), expectedCoefficient (100.0, 48000.0), 1.0e-6);
+    EXPECT_NEAR (fastAttack.processSample (0.0f), 0.99979177, 1.0e-6);
 
     auto fastRelease = makeDetector (48000.0f, 100.0f, 0.0f, false, false);
-    EXPECT_NEAR (fastRelease.processSample (1.0f), 1.0 - expectedCoefficient (100.0, 48000.0), 1.0e-6);
+    EXPECT_NEAR (fastRelease.processSample (1.0f), 1.0 - 0.99979177, 1.0e-6);
     EXPECT_EQ (fastRelease.processSample (0.0f), 0.0f);
 }
 

@@ -63,18 +63,25 @@ TEST_F (LatencyFixture, OtherParametersLeaveTheLatencyAlone)
     engine.set (ID::linearPhase, 1.0f);
     engine.set (ID::oversampleMode, 1.0f);
     const auto before = latency();
+    const juce::StringArray latencyParameters{ID::numBands,  ID::linearPhase, ID::oversampleMode,
+                                              ID::bypassLow, ID::bypassMid,   ID::bypassHigh};
 
+    int moved = 0;
     for (auto* p : engine.processor.getParameters())
     {
         const auto id = dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID();
-        if (juce::StringArray{ID::numBands, ID::linearPhase, ID::oversampleMode, ID::bypassLow, ID::bypassMid,
-                              ID::bypassHigh}
-                .contains (id))
+        if (latencyParameters.contains (id))
             continue;
 
-        p->setValueNotifyingHost (1.0f - p->getValue());
+        // To the far end from where it stands: a parameter at 0.5 (the gains) must move too.
+        const auto old = p->getValue();
+        p->setValueNotifyingHost (old < 0.5f ? 1.0f : 0.0f);
+        EXPECT_NE (p->getValue(), old) << id << " did not move";
+        moved += p->getValue() != old ? 1 : 0;
         EXPECT_EQ (latency(), before) << id;
     }
+
+    EXPECT_EQ (moved, ID::count - latencyParameters.size());
 }
 
 TEST (LatencyReactions, ReportNothingBeforeThePlugInIsPrepared)

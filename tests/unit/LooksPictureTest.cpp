@@ -290,6 +290,50 @@ TEST (LooksPicture, PaintsEveryLookAndIconInTwoThemes)
         }
     }
 
+    // What each panel must show, a pixel each, clear of edges and letters: the boxes, buttons
+    // and icons in the colours their looks are given.
+    enum Role
+    {
+        background,
+        text,
+        accent,
+        boxFill,
+        boxDownFill
+    };
+    const struct
+    {
+        int x, y;
+        Role role;
+        const char* what;
+    } pixels[] = {
+        {140, 34, background, "outlined combo box, inside"},
+        {280, 44, text, "filled combo box"},
+        {373, 91, background, "outlined Save, inside"},
+        {468, 91, accent, "pressed Save"},
+        {504, 92, text, "filled Save"},
+        {321, 153, text, "plain gear"},
+        {381, 155, accent, "gear held down"},
+        {431, 158, boxFill, "boxed gear's box"},
+        {491, 158, boxDownFill, "boxed gear's box held down"},
+        {43, 316, accent, "Speed knob's value arc"},
+        {75, 440, text, "large gear's ring"},
+        {75, 475, background, "large gear's hole"},
+        {140, 565, text, "maker logo's wave"},
+        {135, 630, accent, "maker logo's disc"},
+    };
+
+    for (size_t t = 0; t < std::size (pictureThemes); ++t)
+    {
+        const auto& theme = pictureThemes[t];
+        for (const auto& p : pixels)
+        {
+            const juce::Colour colours[] = {theme.background, theme.text, theme.accent, juce::Colour (0xffbebebe),
+                                            juce::Colour (0xfff24f4f)};
+            EXPECT_EQ (picture.getPixelAt (p.x, panelHeight * (int) t + p.y).getARGB(), colours[p.role].getARGB())
+                << "theme " << t << ": " << p.what << " at (" << p.x << ", " << p.y << ")";
+        }
+    }
+
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                             .getParentDirectory()
                             .getParentDirectory()

@@ -188,9 +188,32 @@ TEST (MeterPictures, PaintsBothThemesIntoThePicturesFolder)
         g.reduceClipRegion (sheet.getLocalBounds()); // the sheet fills all it may paint
         sheet.paintEntireComponent (g, true);
 
-        // Spot checks: a full accent meter, and the second radio button is the one on.
-        const auto fullMeterPixel = picture.getPixelAt (17, 260 * (int) t + 150);
-        EXPECT_EQ (fullMeterPixel.getARGB(), themes[t].accent.getARGB()) << themes[t].name;
+        // Each bar as high as its level on the meter's 200 pixels, from y = 10: 2 pixels
+        // inside the top of the bar its colour, 2 pixels above it what lies behind. The band's
+        // meters read -12 and -30 dB on -80 ... 0 dB: 0.85 and 0.625 of their height.
+        const auto& theme = themes[t];
+        const struct
+        {
+            int x, y;
+            juce::Colour colour;
+            const char* what;
+        } pixels[] = {
+            {17, 150, theme.accent, "full meter"},
+            {39, 62, theme.accent, "meter at 0.75, top at 60"},
+            {39, 58, theme.background, "above the meter at 0.75"},
+            {105, 162, theme.accent, "meter at 0.25, top at 160"},
+            {105, 158, theme.background, "above the meter at 0.25"},
+            {127, 150, theme.background, "meter at 0"},
+            {158, 42, theme.background, "band input at -12 dB, top at 40"},
+            {158, 38, theme.text, "band scale above the input"},
+            {181, 87, theme.accent, "band output at -30 dB, top at 85"},
+            {181, 83, theme.text, "band scale above the output"},
+        };
+        for (const auto& p : pixels)
+            EXPECT_EQ (picture.getPixelAt (p.x, 260 * (int) t + p.y).getARGB(), p.colour.getARGB())
+                << theme.name << ": " << p.what << " at (" << p.x << ", " << p.y << ")";
+
+        // The second radio button is the one on.
         EXPECT_TRUE (sheet.buttons[1].getToggleState());
     }
 

@@ -66,24 +66,16 @@ TEST_F (PreferencesManagerTest, FirstStartHasNoKeysSoEveryReaderTakesItsDefault)
     auto* settings = preferences.getUserSettings();
 
     EXPECT_EQ (settings->getAllProperties().size(), 0);
-    EXPECT_EQ (settings->getIntValue ("theme", 1), 1);
-    EXPECT_EQ (settings->getIntValue ("fps", 2), 2);
-    EXPECT_EQ (settings->getIntValue ("width", 600), 600);
 
-    const struct
+    // Read with a fallback no stored value could be, so that a stored key shows: reading
+    // back a real default would pass just as well with that default stored.
+    for (const char* key : {"theme", "fps", "width", "custom_theme_background", "custom_theme_text",
+                            "custom_theme_dimmed", "custom_theme_accent"})
     {
-        const char* key;
-        const char* fallback;
-        juce::uint32 argb;
-    } colours[] = {
-        {"custom_theme_background", "ff000000", 0xff000000},
-        {"custom_theme_text", "ffFFFFFF", 0xffffffff},
-        {"custom_theme_dimmed", "ff474747", 0xff474747},
-        {"custom_theme_accent", "ff999999", 0xff999999},
-    };
-
-    for (const auto& c : colours)
-        EXPECT_EQ (juce::Colour::fromString (settings->getValue (c.key, c.fallback)).getARGB(), c.argb) << c.key;
+        EXPECT_FALSE (settings->containsKey (key)) << key;
+        EXPECT_EQ (settings->getIntValue (key, -12345), -12345) << key;
+        EXPECT_EQ (settings->getValue (key, "<none>"), "<none>") << key;
+    }
 
     preferences.saveIfNeeded();
     EXPECT_FALSE (home.getPreferencesFile().exists()) << "reading alone must not create the file";

@@ -65,6 +65,22 @@ TEST (SafeXml, AcceptsWhatOurWritersProduce)
         EXPECT_NE (SafeXml::parseText (text).element, nullptr) << text.substring (0, 60);
 }
 
+// JUCE's parser takes these for the root element with the attributes read so far; a
+// saved state cut off there would load as one without parameters.
+TEST (SafeXml, RefusesTextThatEndsInsideTheRootTag)
+{
+    for (const char* text : {"<Params", "<Params presetName=", "<Params presetName=\"Kept\" presetPath=\"",
+                             "<Params a=\"x>y\"", "<Params a='x>", "<?xml version=\"1.0\"?>\n<!-- <a/> --><Params b"})
+    {
+        const auto parsed = SafeXml::parseText (text);
+        EXPECT_EQ (parsed.element, nullptr) << text;
+        EXPECT_TRUE (parsed.error.contains ("ends inside the tag of its root element")) << text << ": " << parsed.error;
+    }
+
+    for (const char* text : {"<Params a=\">\"/>", "<Params a='\"'></Params>", "<?xml version=\"1.0\"?><!-- -->\n<a/>"})
+        EXPECT_NE (SafeXml::parseText (text).element, nullptr) << text;
+}
+
 TEST (SafeXml, ReportsTheParsersError)
 {
     for (const char* text : {"", "mix=0.5", "<>"})

@@ -207,7 +207,9 @@ TEST (PluginState, DamagedBlocksChangeNothing)
         expectUnchanged (valid.getData(), size, "first " + juce::String (size) + " bytes");
 
     juce::Random random (99);
-    for (int trial = 0; trial < 3000; ++trial)
+    constexpr int trials = 3000;
+    int stillValid[3] = {};
+    for (int trial = 0; trial < trials; ++trial)
     {
         juce::MemoryBlock damaged (valid);
         const auto mode = trial % 3;
@@ -225,10 +227,20 @@ TEST (PluginState, DamagedBlocksChangeNothing)
         // A flip inside an attribute may still leave a valid document: only broken ones must change nothing.
         const auto xml = OV::SafeXml::parsePluginState (damaged.getData(), size);
         if (xml != nullptr && xml->getTagName().equalsIgnoreCase ("Params"))
+        {
+            ++stillValid[mode];
             continue;
+        }
 
         expectUnchanged (damaged.getData(), size, "trial " + juce::String (trial));
     }
+
+    // Those skipped are counted: a parser that accepted damaged blocks would turn the trials
+    // into skips. A truncated or randomised block is never valid; a flip in the header or
+    // the root tag leaves about a fifth of the documents valid (209 of 1000 here).
+    EXPECT_EQ (stillValid[0], 0) << "truncated blocks that still parsed";
+    EXPECT_EQ (stillValid[1], 0) << "random blocks that still parsed";
+    EXPECT_LT (stillValid[2], trials / 3 / 3) << "of " << trials / 3 << " blocks with flipped bytes still parsed";
 }
 
 // A damaged project may hold values that are no numbers; those parameters take their

@@ -744,6 +744,34 @@ TEST (ThresholdSliderPicture, PaintsBandDisplaysInTwoThemes)
         }
     }
 
+    // The low band's scale clear between its thresholds (the text colour) and shaded outside
+    // them (the dimmed colour at 0x80 over it); the mid band's covered in gain mode (the
+    // background at 0xbf), the high band's washed as inactive (the background at 0x99).
+    // Default: background 1f1f1f, text ebebeb, dimmed 5d5d5d; Golden: ffffff, bb9457, e9e3d7.
+    const struct
+    {
+        int x, y;
+        juce::uint32 dark, light;
+        const char* what;
+    } pixels[] = {
+        {90, 110, 0xffebebeb, 0xffbb9457, "low scale between the thresholds"},
+        {90, 60, 0xffa3a3a3, 0xffd2bb97, "low scale above the top threshold"},
+        {90, 250, 0xffa3a3a3, 0xffd2bb97, "low scale below the bottom threshold"},
+        {240, 60, 0xff404040, 0xfff3ede4, "mid scale under the gain cover"},
+        {390, 60, 0xff545454, 0xffece3d4, "high scale washed"},
+        {540, 110, 0xffebebeb, 0xffbb9457, "low scale opened down"},
+    };
+    for (size_t row = 0; row < themes.size(); ++row)
+        for (const auto& p : pixels)
+        {
+            const auto seen = picture.getPixelAt (p.x, (int) row * bandHeight + p.y);
+            const auto wanted = juce::Colour (row == 0 ? p.dark : p.light);
+            const auto near = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= 2; };
+            EXPECT_TRUE (near (seen.getRed(), wanted.getRed()) && near (seen.getGreen(), wanted.getGreen()) &&
+                         near (seen.getBlue(), wanted.getBlue()) && seen.getAlpha() == 0xff)
+                << "row " << row << ": " << p.what << ": " << seen.toString() << ", wanted " << wanted.toString();
+        }
+
     juce::PNGImageFormat png;
     file.deleteFile();
     juce::FileOutputStream stream (file);

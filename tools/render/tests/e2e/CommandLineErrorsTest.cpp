@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include <iostream>
 #include <unistd.h>
 
 namespace
@@ -126,25 +127,78 @@ INSTANTIATE_TEST_SUITE_P (
 
 class CommandLineErrorsWithoutPermission : public RenderFixture
 {
+protected:
+    /** A command that runs what follows it in a mount namespace of its own, in which the
+        folder is a read-only bind mount; empty where no namespace can be made. Root may
+        make one; others may where user namespaces are allowed. */
+    static juce::StringArray readOnlyMountLauncher (const juce::File& folder)
+    {
+        juce::StringArray unshare{"unshare", "--mount"};
+        if (::geteuid() != 0)
+            unshare.add ("--map-root-user");
+
+        juce::ChildProcess probe;
+        juce::StringArray probeCommand (unshare);
+        probeCommand.add ("true");
+        if (!probe.start (probeCommand, 0) || !probe.waitForProcessToFinish (10000) || probe.getExitCode() != 0)
+            return {};
+
+        unshare.addArray ({"--", "sh", "-c", "mount --bind -o ro \"$1\" \"$1\" && shift && exec \"$@\"", "sh",
+                           folder.getFullPathName()});
+        return unshare;
+    }
+
+    void expectRefused (const RenderBinary::Outcome& outcome, const juce::File& locked, const juce::String& way)
+    {
+        EXPECT_EQ (outcome.exitCode, 1) << way;
+        ASSERT_EQ (outcome.errorLines().size(), 1) << way << ": " << outcome.err;
+        EXPECT_TRUE (outcome.errorLines()[0].contains ("cannot write")) << way << ": " << outcome.err;
+        // Nothing left behind, not even the hidden temporary file.
+        EXPECT_EQ (locked.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles),
+                   0)
+            << way;
+        EXPECT_TRUE (locked.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").isEmpty()) << way;
+    }
 };
 
+// The folder exists but takes no new file. Root ignores permissions, and CI runs as root,
+// so a read-only mount (in a mount namespace of the program's own) stands in there.
 TEST_F (CommandLineErrorsWithoutPermission, AReadOnlyFolderIsReported)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-
     writeInput ("in.wav", 2, 4000);
     const auto locked = folder.file ("locked");
-    locked.createDirectory();
-    locked.setReadOnly (true);
+    ASSERT_TRUE (locked.createDirectory());
+    juce::StringArray ways;
 
-    const auto outcome = render ({"in.wav", "locked/out.wav"});
-    locked.setReadOnly (false);
+    if (::geteuid() != 0)
+    {
+        locked.setReadOnly (true);
+        const auto outcome = render ({"in.wav", "locked/out.wav"});
+        locked.setReadOnly (false);
+        expectRefused (outcome, locked, "read-only permissions");
+        ways.add ("permissions");
+    }
 
-    EXPECT_EQ (outcome.exitCode, 1);
-    ASSERT_EQ (outcome.errorLines().size(), 1) << outcome.err;
-    EXPECT_TRUE (outcome.errorLines()[0].contains ("cannot write")) << outcome.err;
-    EXPECT_FALSE (locked.getChildFile ("out.wav").exists());
+    if (const auto launcher = readOnlyMountLauncher (locked); !launcher.isEmpty())
+    {
+        expectRefused (render ({"in.wav", "locked/out.wav"}, launcher), locked, "read-only mount");
+        ways.add ("mount");
+    }
+
+    // Neither (root where no namespace may be made): sysfs, whose folders take no new file
+    // from anyone, root included.
+    if (const juce::File sysfs ("/sys/kernel"); ways.isEmpty() && sysfs.isDirectory())
+    {
+        const auto outcome = render ({"in.wav", sysfs.getChildFile ("dovrel-render-test.wav").getFullPathName()});
+        EXPECT_EQ (outcome.exitCode, 1);
+        ASSERT_EQ (outcome.errorLines().size(), 1) << outcome.err;
+        EXPECT_TRUE (outcome.errorLines()[0].contains ("cannot write")) << outcome.err;
+        EXPECT_FALSE (sysfs.getChildFile ("dovrel-render-test.wav").exists());
+        ways.add ("sysfs");
+    }
+
+    EXPECT_FALSE (ways.isEmpty()) << "no folder that refuses new files could be made here";
+    std::cout << "read-only folders made by: " << ways.joinIntoString (", ") << std::endl;
 }
 
 class CommandLineHelp : public RenderFixture

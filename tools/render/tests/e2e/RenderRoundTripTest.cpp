@@ -119,31 +119,57 @@ TEST_F (RenderRoundTrip, SummaryReportsTheInputLevelsItRead)
         EXPECT_TRUE (outcome.out.contains (label)) << label << " missing from\n" << outcome.out;
 }
 
+// The processed output, every stage at work: the dynamics at their defaults, both
+// distortion stages, the oversampler, IIR and linear-phase crossovers. Nothing the engine
+// computes depends on where a host's block starts, not even the rounding: every block
+// size gives the same samples, bit for bit, so the comparison is exact.
 TEST_F (RenderRoundTrip, TheBlockSizeDoesNotChangeTheResult)
 {
     writeInput ("in.wav", 2, 20000);
-    juce::AudioBuffer<float> reference;
 
-    for (const auto* blockSize : {"512", "1", "100", "8192"})
+    const juce::StringArray settings[] = {
+        {"-p", "preDist=0.5", "-p", "postDist=0.3", "-p", "preType=0.4", "-p", "oversampleMode=2x"},
+        {"-p", "preDist=0.4", "-p", "linearPhase=on", "-p", "oversampleMode=8x", "-p", "numBands=2"},
+    };
+
+    for (const auto& setting : settings)
     {
-        const juce::String name = juce::String ("out-") + blockSize + ".wav";
-        const auto outcome = render ({"-b", blockSize, "--bits", "32", "-p", "bypassAll=1", "in.wav", name});
-        ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+        juce::AudioBuffer<float> reference;
 
-        const auto output = AudioFiles::read (folder.file (name));
-        ASSERT_TRUE (output.ok);
-
-        if (reference.getNumSamples() == 0)
+        for (const auto* blockSize : {"512", "1", "100", "8192"})
         {
-            reference = output.samples;
-            continue;
-        }
+            SCOPED_TRACE ((setting.joinIntoString (" ") + ", block size " + blockSize).toStdString());
+            const juce::String name = juce::String ("out-") + blockSize + ".wav";
+            juce::StringArray arguments{"-b", blockSize, "--bits", "32"};
+            arguments.addArray (setting);
+            arguments.addArray ({"in.wav", name});
+            const auto outcome = render (arguments);
+            ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
 
-        ASSERT_EQ (output.samples.getNumSamples(), reference.getNumSamples());
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < reference.getNumSamples(); ++i)
-                ASSERT_EQ (output.samples.getSample (channel, i), reference.getSample (channel, i))
-                    << "block size " << blockSize << ", channel " << channel << ", sample " << i;
+            const auto output = AudioFiles::read (folder.file (name));
+            ASSERT_TRUE (output.ok);
+
+            if (reference.getNumSamples() == 0)
+            {
+                reference = output.samples;
+                // Processed, not passed through: the output is neither silent nor a copy of the input.
+                EXPECT_GT (reference.getMagnitude (0, reference.getNumSamples()), 0.05f);
+                const auto input = AudioFiles::read (folder.file ("in.wav"));
+                float difference = 0.0f;
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < reference.getNumSamples(); ++i)
+                        difference = std::max (difference, std::abs (reference.getSample (channel, i) -
+                                                                     input.samples.getSample (channel, i)));
+                EXPECT_GT (difference, 0.05f);
+                continue;
+            }
+
+            ASSERT_EQ (output.samples.getNumSamples(), reference.getNumSamples());
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < reference.getNumSamples(); ++i)
+                    ASSERT_EQ (output.samples.getSample (channel, i), reference.getSample (channel, i))
+                        << "channel " << channel << ", sample " << i;
+        }
     }
 }
 

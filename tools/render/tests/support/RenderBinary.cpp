@@ -34,14 +34,18 @@ const juce::File& RenderBinary::getPath()
     return programPath();
 }
 
-RenderBinary::Outcome RenderBinary::run (const juce::StringArray& arguments, const juce::File& workingDirectory)
+RenderBinary::Outcome RenderBinary::run (const juce::StringArray& arguments, const juce::File& workingDirectory,
+                                         const juce::StringArray& launcher)
 {
     Outcome outcome;
     const TemporaryFolder captures;
     const auto outFile = captures.file ("stdout");
     const auto errFile = captures.file ("stderr");
 
-    std::vector<std::string> storage{getPath().getFullPathName().toStdString()};
+    std::vector<std::string> storage;
+    for (const auto& part : launcher)
+        storage.push_back (part.toStdString());
+    storage.push_back (getPath().getFullPathName().toStdString());
     for (const auto& argument : arguments)
         storage.push_back (argument.toStdString());
 
@@ -60,7 +64,7 @@ RenderBinary::Outcome RenderBinary::run (const juce::StringArray& arguments, con
     posix_spawn_file_actions_addchdir_np (&actions, workingDirectory.getFullPathName().toRawUTF8());
 
     pid_t pid = 0;
-    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
     {
         int status = 0;
         if (waitpid (pid, &status, 0) == pid)

@@ -18,6 +18,9 @@ public:
     static void setPath (const juce::File& program);
     static const juce::File& getPath();
 
-    /** Runs the program with these arguments in the working directory, stdin empty. */
-    static Outcome run (const juce::StringArray& arguments, const juce::File& workingDirectory);
+    /** Runs the program with these arguments in the working directory, stdin empty;
+        through the launcher when one is given (a command that ends by running the rest
+        of its arguments, looked up in PATH). */
+    static Outcome run (const juce::StringArray& arguments, const juce::File& workingDirectory,
+                        const juce::StringArray& launcher = {});
 };

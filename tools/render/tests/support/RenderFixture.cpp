@@ -10,9 +10,10 @@ void RenderFixture::SetUp()
         << "give the path of dovrel-render as the argument after the GoogleTest options";
 }
 
-RenderBinary::Outcome RenderFixture::render (const juce::StringArray& arguments) const
+RenderBinary::Outcome RenderFixture::render (const juce::StringArray& arguments,
+                                             const juce::StringArray& launcher) const
 {
-    return RenderBinary::run (arguments, folder.get());
+    return RenderBinary::run (arguments, folder.get(), launcher);
 }
 
 juce::File RenderFixture::writeInput (const juce::String& name, int numChannels, int numSamples, double sampleRate,

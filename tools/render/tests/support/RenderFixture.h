@@ -13,8 +13,8 @@ class RenderFixture : public ::testing::Test
 protected:
     void SetUp() override;
 
-    /** Runs dovrel-render in the test folder. */
-    RenderBinary::Outcome render (const juce::StringArray& arguments) const;
+    /** Runs dovrel-render in the test folder (through the launcher, if one is given). */
+    RenderBinary::Outcome render (const juce::StringArray& arguments, const juce::StringArray& launcher = {}) const;
 
     /** Writes a recognisable signal as an audio file in the test folder. */
     juce::File writeInput (const juce::String& name, int numChannels, int numSamples, double sampleRate = 44100.0,
