@@ -65,7 +65,11 @@ void onSanitizerMalloc (const volatile void*, std::size_t) noexcept
     countOne();
 }
 
-const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, nullptr);
+void onSanitizerFree (const volatile void*) noexcept {}
+
+// The runtime takes a pair of hooks or none.
+[[maybe_unused]] const int hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, onSanitizerFree);
 } // namespace
 
 #else
