@@ -591,7 +591,7 @@ TEST_F (PluginEditorTest, AStateRestoredWhileTheEditorIsOpenIsFollowedWithinOneT
 
     // The controls follow their parameters through their attachments.
     pump (50);
-    EXPECT_FLOAT_EQ ((float) e.speedSlider.getValue(), processor.apvts.getRawParameterValue ("speed")->load());
+    EXPECT_FLOAT_EQ ((float) e.speedSlider.slider.getValue(), processor.apvts.getRawParameterValue ("speed")->load());
 }
 
 TEST_F (PluginEditorTest, AStoredPresetPathThatNoLongerExistsFallsBackToInit)
