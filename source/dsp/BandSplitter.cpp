@@ -261,6 +261,25 @@ void BandSplitter::updateFilters (float lowCutoffHz, float highCutoffHz, int new
     needsUpdate = false;
 }
 
+void BandSplitter::moveCutoffs (float lowCutoffHz, float highCutoffHz) noexcept
+{
+    if (linearPhase)
+        return;
+
+    if (lowCutoffHz != lowCutoff)
+    {
+        makeLpHpPair (lowLowpass, lowHighpass, lowCutoffHz);
+        computeAllpass (lowCutoffHz);
+        lowCutoff = lowCutoffHz;
+    }
+
+    if (highCutoffHz != highCutoff)
+    {
+        makeLpHpPair (highLowpass, highHighpass, highCutoffHz);
+        highCutoff = highCutoffHz;
+    }
+}
+
 void BandSplitter::designFIR (const BiquadCoefficients& section, IRContainers& ir,
                               std::vector<OV::Convolver>& convolvers)
 {

@@ -60,6 +60,10 @@ public:
         they held from before comes out. Never allocates. */
     void updateFilters (float lowCutoffHz, float highCutoffHz, int slopeMode, int numBands, bool linearPhase);
 
+    /** Moves the crossovers as a glide does, every few samples: the IIR filters'
+        coefficients follow at once (their state stays, as in updateFilters()). */
+    void moveCutoffs (float lowCutoffHz, float highCutoffHz) noexcept;
+
     /** Silences every filter, convolver and delay line; keeps the coefficients. */
     void clearState() noexcept;
 

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/DelayedDryInput.h"
+#include "engine/EngineGlides.h"
 #include "engine/EngineLevels.h"
 #include "engine/GainGlide.h"
 #include "engine/HalfBandOversampler.h"
@@ -100,8 +101,6 @@ private:
     void resetAfterFault (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     /** Filters, convolvers, oversamplers and envelopes back to silence. */
     void clearSignalState() noexcept;
-    /** The glides that run at the processing rate (all but the noise's). */
-    std::array<GainGlide*, 8> processingRateGlides() noexcept;
 
     EngineLevels levels;
     ParameterSnapshot snapshot;
@@ -114,9 +113,7 @@ private:
     std::array<ProcessingChain, 3> chains{ProcessingChain{levels}, ProcessingChain{levels}, ProcessingChain{levels}};
     int activeChainIndex = 0;
 
-    GainGlide inputGain, outputGain, mix, noiseMix;
-    std::array<GainGlide, 3> bandGains;
-    GainGlide preGain, postGain;
+    EngineGlides glides;
     GainGlide hostBypassFade;
     bool hostBypassed = false;
     bool glidesStartAtTarget = true;
