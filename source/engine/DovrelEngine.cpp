@@ -46,6 +46,7 @@ DovrelEngine::DovrelEngine() = default;
 void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int channels)
 {
     prepared = false;
+    firDesigns.stop();
     numChannels = std::max (0, channels);
     maximumBlockSize = std::max (1, maximumExpectedSamplesPerBlock);
     hostSampleRate = (float) sampleRate;
@@ -55,10 +56,18 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
     latency2x = (int) oversampler2x.getLatencyInSamples();
     latency8x = (int) oversampler8x.getLatencyInSamples();
 
+    std::vector<CrossoverFir*> firs;
     for (size_t i = 0; i < chains.size(); ++i)
-        chains[i].prepare ((float) factors[i] * hostSampleRate, hostSampleRate, numChannels,
-                           maximumBlockSize * factors[i]);
+    {
+        auto& chain = chains[i];
+        chain.prepare ((float) factors[i] * hostSampleRate, hostSampleRate, numChannels, maximumBlockSize * factors[i]);
+        chain.configure (snapshot);
+        chain.designFilters();
+        firs.push_back (&chain.getSplitter().getLowFir());
+        firs.push_back (&chain.getSplitter().getHighFir());
+    }
     crossoverLatency = chains[0].getSplitter().latencySamples;
+    firDesigns.start (std::move (firs));
 
     glides.prepare (sampleRate, sampleRate * factors.back(), maximumBlockSize, maximumBlockSize * factors.back());
     hostBypassFade.prepare (sampleRate, maximumBlockSize);

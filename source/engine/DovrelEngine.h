@@ -5,6 +5,7 @@
 #include "engine/DelayedDryInput.h"
 #include "engine/EngineGlides.h"
 #include "engine/EngineLevels.h"
+#include "engine/FirDesignWorker.h"
 #include "engine/GainGlide.h"
 #include "engine/HalfBandOversampler.h"
 #include "engine/ParameterSnapshot.h"
@@ -61,6 +62,20 @@ public:
     int latencyFor (const ParameterSnapshot& parameters) const noexcept;
     int getOversamplerLatency (int oversampleMode) const noexcept;
     int getCrossoverLatency() const noexcept { return crossoverLatency; }
+
+    /** Offline (a render faster than real time), a block may make or wait for a
+        crossover FIR design that is due, so that the output does not depend on how
+        fast the design thread is; in real time (the default) it never waits. */
+    void setNonRealtime (bool isNonRealtime) noexcept
+    {
+        for (auto& chain : chains)
+            chain.setNonRealtime (isNonRealtime);
+    }
+
+    /** For tests and tools, between blocks: waits until every FIR design asked for
+        is made, or holds the design thread. */
+    void waitForCrossoverDesigns() const { firDesigns.waitUntilIdle(); }
+    void pauseCrossoverDesigns (bool shouldPause) noexcept { firDesigns.setPaused (shouldPause); }
 
     /** The noise's random sequence, for reproducible renders and tests. */
     void setNoiseSeed (juce::int64 seed) noexcept { noise.setSeed (seed); }
@@ -120,6 +135,9 @@ private:
 
     SignalFollowingNoise noise;
     DelayedDryInput dryInput;
+
+    // After the chains, so that it stops before they go.
+    FirDesignWorker firDesigns;
 
     bool prepared = false;
     float hostSampleRate = 0.0f;

@@ -86,7 +86,7 @@ void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate,
     clock = 0;
     dynamicsAtRest = true;
 
-    splitter.reset (sampleRate, hostSampleRate, numChannels);
+    splitter.reset (sampleRate, hostSampleRate, numChannels, maxSamples);
 
     for (auto [dynamics, tuning] : bandDynamics())
     {
@@ -187,6 +187,13 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
     postDistortion.update();
     stageUserGains = {DistortionStage::userGainFor (preDistortionSettings.gain),
                       DistortionStage::userGainFor (postDistortionSettings.gain)};
+}
+
+void ProcessingChain::designFilters() noexcept
+{
+    splitter.updateFilters (lowCutoffTarget, highCutoffTarget, slopeMode, numBands, linearPhase);
+    if (!linearPhase)
+        splitter.designFirs();
 }
 
 float ProcessingChain::cutoffHzFor (float parameter) const noexcept
@@ -310,11 +317,14 @@ void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& 
 
     // A crossover that glides keeps, up to the block's first grid point, what the
     // last one gave it.
-    const auto lowHz = ramps.lowCutoff != nullptr && !linearPhase ? splitter.lowCutoff : lowCutoffTarget;
-    const auto highHz = ramps.highCutoff != nullptr && !linearPhase ? splitter.highCutoff : highCutoffTarget;
-    splitter.updateFilters (linearPhase && ramps.lowCutoff != nullptr ? cutoffHzFor (ramps.lowCutoff[0]) : lowHz,
-                            linearPhase && ramps.highCutoff != nullptr ? cutoffHzFor (ramps.highCutoff[0]) : highHz,
-                            slopeMode, numBands, linearPhase);
+    // The FIRs follow through designs made on the worker thread.
+    splitter.followFilters (ramps.lowCutoff != nullptr ? splitter.lowCutoff : lowCutoffTarget,
+                            ramps.highCutoff != nullptr ? splitter.highCutoff : highCutoffTarget, slopeMode, numBands,
+                            linearPhase);
+    splitter.planLinearPhase (
+        numSamples, ramps.lowCutoff != nullptr, ramps.highCutoff != nullptr, nonRealtime,
+        [&] (int n) { return ramps.lowCutoff != nullptr ? cutoffHzFor (ramps.lowCutoff[n]) : lowCutoffTarget; },
+        [&] (int n) { return ramps.highCutoff != nullptr ? cutoffHzFor (ramps.highCutoff[n]) : highCutoffTarget; });
 
     planSegments (ramps, numSamples);
 

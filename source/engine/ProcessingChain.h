@@ -93,6 +93,15 @@ public:
     /** Derives all settings from the parameters, once per block. */
     void configure (const ParameterSnapshot& parameters) noexcept;
 
+    /** Computes every crossover filter for the parameters of the last configure(),
+        the linear-phase FIRs included whether they play or not. Designs FIRs: for
+        preparation, not for the audio thread. */
+    void designFilters() noexcept;
+
+    /** Offline, a block may make or wait for an FIR design that is due (see
+        CrossoverFir); in real time it never does. */
+    void setNonRealtime (bool isNonRealtime) noexcept { nonRealtime = isNonRealtime; }
+
     /** The crossover frequency in Hz for a crossover parameter (0 ... 1), as the
         splitter takes it: at most a little below half the processing rate. */
     float cutoffHzFor (float parameter) const noexcept;
@@ -110,6 +119,7 @@ public:
     void setKernels (const LaneKernels& kernelsToUse) noexcept { kernels = kernelsToUse; }
 
     float getSampleRate() const noexcept { return sampleRate; }
+    BandSplitter& getSplitter() noexcept { return splitter; }
     int getNumChannels() const noexcept { return (int) bandSamples.size(); }
     const BandSplitter& getSplitter() const noexcept { return splitter; }
 
@@ -167,6 +177,7 @@ private:
     static constexpr int framesPerPiece = 256;
     std::array<BandFrame, framesPerPiece> frames;
     bool scalarPath = false;
+    bool nonRealtime = false;
     LaneKernels kernels = LaneKernels::best();
 
     float speedFactor = DynamicsProcessor::initialSpeedFactor;

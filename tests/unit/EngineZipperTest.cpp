@@ -51,8 +51,7 @@ const SweepCase sweepCases[] = {
     {"thresholdTopLow", [] (ParameterSnapshot& p, float v) { p.thresholdTop[0] = v; }, 0.9f, 0.3f},
     {"thresholdBottomMid", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[1] = v; }, 0.2f, 0.9f},
     {"thresholdTopMid", [] (ParameterSnapshot& p, float v) { p.thresholdTop[1] = v; }, 0.9f, 0.3f},
-    {"thresholdBottomHigh", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[2] = v; }, 0.2f, 0.9f,
-     postStageOn},
+    {"thresholdBottomHigh", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[2] = v; }, 0.2f, 0.9f, postStageOn},
     {"thresholdTopHigh", [] (ParameterSnapshot& p, float v) { p.thresholdTop[2] = v; }, 0.9f, 0.1f, preStageOn},
     {"depth", [] (ParameterSnapshot& p, float v) { p.depth = v; }, 0.2f, 1.0f},
     {"speed", [] (ParameterSnapshot& p, float v) { p.speed = v; }, 0.0f, 1.0f},
@@ -122,6 +121,7 @@ juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int b
     engine.setParameters (p);
     engine.prepare (rate, longBlock, sweep.channels);
     engine.setNoiseSeed (17);
+    engine.setNonRealtime (true);
 
     auto buffer = tone (sweep.channels, totalLength);
     for (int position = 0; position < buffer.getNumSamples(); position += blockSize)
@@ -206,14 +206,11 @@ TEST_P (EngineZipper, SweptParameterStaysBelowMinus80dBFS)
     EXPECT_LT (zipperDb, limitDb) << sweep.name << " from " << sweep.from << " to " << sweep.to;
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryParameterAndMode, EngineZipper,
-                          ::testing::Combine (::testing::ValuesIn (modes),
-                                              ::testing::Range ((size_t) 0, std::size (sweepCases))),
-                          [] (const auto& info)
-                          {
-                              return modeName (std::get<0> (info.param)) + "_" +
-                                     sweepCases[std::get<1> (info.param)].name;
-                          });
+INSTANTIATE_TEST_SUITE_P (
+    EveryParameterAndMode, EngineZipper,
+    ::testing::Combine (::testing::ValuesIn (modes), ::testing::Range ((size_t) 0, std::size (sweepCases))),
+    [] (const auto& info)
+    { return modeName (std::get<0> (info.param)) + "_" + sweepCases[std::get<1> (info.param)].name; });
 
 // A parameter held still gives, bit for bit, what the engine gave before parameters
 // glided. The figures were recorded with that engine (commit f6008f1) on x86-64;
@@ -242,8 +239,7 @@ juce::AudioBuffer<float> swellingTone (int channels, int samples)
             constexpr auto twoPi = 2.0 * juce::MathConstants<double>::pi;
             const auto swell = (float) (0.05 + std::pow (std::sin (twoPi * 3.0 * t), 2.0));
             const auto high = 0.05f * (float) std::sin (twoPi * (3300.0 + 100.0 * c) * t);
-            buffer.setSample (c, n,
-                              swell * (buffer.getSample (c, n) + high) + 0.002f * (random.nextFloat() - 0.5f));
+            buffer.setSample (c, n, swell * (buffer.getSample (c, n) + high) + 0.002f * (random.nextFloat() - 0.5f));
         }
     return buffer;
 }
@@ -362,8 +358,7 @@ TEST_P (EngineHeld, ParameterHeldStillGivesTodaysOutput)
 INSTANTIATE_TEST_SUITE_P (EveryParameterAndMode, EngineHeld,
                           ::testing::Combine (::testing::Range ((size_t) 0, std::size (modes)),
                                               ::testing::Range ((size_t) 0, std::size (sweepCases))),
-                          [] (const auto& info)
-                          {
+                          [] (const auto& info) {
                               return modeName (modes[std::get<0> (info.param)]) + "_" +
                                      sweepCases[std::get<1> (info.param)].name;
                           });
