@@ -1,6 +1,7 @@
 #include "Convolver.h"
 
 #include <algorithm>
+#include <cmath>
 
 // Past the transforms, this multiply-add is most of the work: where the compiler can,
 // it also builds an AVX2 and FMA version, which the loader picks on processors that
@@ -88,8 +89,19 @@ Convolver::Convolver (int fftSize, int requestedPartitionSize, bool withOwnRespo
         active = ownResponse.get();
     }
 
-    for (int i = 0; i < partitionSize; ++i)
-        fadeGains[(size_t) i] = ((float) i + 0.5f) / (float) partitionSize;
+    setCrossfadeLength (1);
+}
+
+void Convolver::setCrossfadeLength (int partitions)
+{
+    fadePartitions = std::max (1, partitions);
+    const auto length = fadePartitions * partitionSize;
+    fadeGains.assign ((size_t) length, 0.0f);
+
+    // A straight line: crossfades that follow one another without a gap, as those of a
+    // moving crossover do, then move from response to response at an even pace.
+    for (int i = 0; i < length; ++i)
+        fadeGains[(size_t) i] = (float) (((double) i + 0.5) / (double) length);
 }
 
 void Convolver::reset() noexcept
@@ -103,9 +115,11 @@ void Convolver::reset() noexcept
     partitionsStarted = 0;
 
     // With nothing left of the old response's output, the new one simply takes over.
-    if (incoming != nullptr)
+    if (queued != nullptr)
+        active = queued;
+    else if (incoming != nullptr)
         active = incoming;
-    incoming = nullptr;
+    incoming = queued = nullptr;
 }
 
 void Convolver::process (const float* input, float* output, int numSamples) noexcept
@@ -139,13 +153,25 @@ void Convolver::loadImpulseResponse (const float* taps, int numTaps) noexcept
 void Convolver::setResponse (const PartitionedResponse* response) noexcept
 {
     active = response;
-    incoming = nullptr;
+    incoming = queued = nullptr;
 }
 
 void Convolver::fadeTo (const PartitionedResponse* response, std::int64_t firstPartition) noexcept
 {
+    firstPartition = std::max (firstPartition, partitionsStarted + 1);
+
+    // From the crossfade's last partition on, it waits for its turn (and may prepare
+    // in that last partition).
+    if (incoming != nullptr && firstPartition >= fadeStart + fadePartitions)
+    {
+        queued = response;
+        queuedStart = firstPartition;
+        return;
+    }
+
     incoming = response;
-    fadeStart = std::max (firstPartition, partitionsStarted + 1);
+    fadeStart = firstPartition;
+    queued = nullptr;
 }
 
 void Convolver::convolveInto (const PartitionedResponse* response) noexcept
@@ -222,14 +248,31 @@ void Convolver::startPartition() noexcept
         return;
     }
 
+    // The crossfade's partitions: both responses' whole convolutions, blended.
+    const auto step = (int) (partitionsStarted - fadeStart - 1);
+    const auto* gains = fadeGains.data() + step * partitionSize;
     for (int i = 0; i < partitionSize; ++i)
     {
         const auto fresh = time[i] + incomingOverlap[(size_t) i];
-        playing[(size_t) i] += fadeGains[(size_t) i] * (fresh - playing[(size_t) i]);
-        overlap[(size_t) i] = time[partitionSize + i];
+        incomingOverlap[(size_t) i] = time[partitionSize + i];
+        playing[(size_t) i] += gains[i] * (fresh - playing[(size_t) i]);
     }
 
+    if (step + 1 < fadePartitions)
+        return;
+
+    std::copy (incomingOverlap.begin(), incomingOverlap.end(), overlap.begin());
     active = incoming;
-    incoming = nullptr;
+    incoming = queued;
+    fadeStart = queuedStart;
+    queued = nullptr;
+
+    // The next crossfade prepares in this partition: the third sum of it.
+    if (incoming != nullptr && partitionsStarted == fadeStart)
+    {
+        convolveInto (incoming);
+        std::copy (time + partitionSize, time + 2 * partitionSize, incomingOverlap.begin());
+    }
 }
+
 } // namespace OV

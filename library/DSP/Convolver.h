@@ -23,7 +23,7 @@ namespace OV
     spectrum multiply-adds every P samples, in the call that starts a partition;
     every other call copies one sample in and one out. So a call of n samples does
     the work of at most ceil (n / P) partitions, and no call does a burst bigger
-    than one partition (two while it crossfades).
+    than one partition (up to three sums while it crossfades).
 
     Changing the response: each output partition's sum is computed, when the
     partition begins, with the response in force then; being an overlap-add, that
@@ -97,9 +97,16 @@ public:
 
     /** Crossfades to response: partition number firstPartition (see
         getPartitionsStarted(); a later one if that has begun) still plays the old
-        response, the one after it crossfades, and the new response plays alone from
-        the one after that. A crossfade asked for while one is under way replaces it. */
+        response, the crossfade takes the next getCrossfadeLength() partitions, and
+        the new response plays alone after them. A crossfade asked for while one is
+        under way waits for its turn if it begins in that one's last partition or
+        later (preparing there, at the cost of a third sum), and replaces it
+        otherwise. */
     void fadeTo (const PartitionedResponse* response, std::int64_t firstPartition) noexcept;
+
+    /** How many partitions a crossfade takes (1 unless set). Allocates. */
+    void setCrossfadeLength (int partitions);
+    int getCrossfadeLength() const noexcept { return fadePartitions; }
 
     bool isFading() const noexcept { return incoming != nullptr; }
     const PartitionedResponse* getResponse() const noexcept { return active; }
@@ -135,6 +142,9 @@ private:
     const PartitionedResponse* active = nullptr;
     const PartitionedResponse* incoming = nullptr;
     std::int64_t fadeStart = 0; // the partition that prepares the crossfade
+    int fadePartitions = 1;
+    const PartitionedResponse* queued = nullptr; // the crossfade after this one
+    std::int64_t queuedStart = 0;
 
     // The spectra of the input partitions the sum due now needs, newest at spectrumSlot.
     std::vector<float> spectraReal, spectraImag;

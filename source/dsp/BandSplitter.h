@@ -101,6 +101,8 @@ public:
 
     CrossoverFir& getLowFir() noexcept { return lowFir; }
     CrossoverFir& getHighFir() noexcept { return highFir; }
+    const CrossoverFir& getLowFir() const noexcept { return lowFir; }
+    const CrossoverFir& getHighFir() const noexcept { return highFir; }
 
     /** Silences every filter, convolver and delay line; keeps the coefficients. */
     void clearState() noexcept;

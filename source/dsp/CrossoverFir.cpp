@@ -17,7 +17,8 @@ namespace
         return order;
     }
 
-    constexpr int numSlots = 4;
+    // The one playing, two crossfades scheduled, the worker's, and one for designNow().
+    constexpr int numSlots = 5;
 } // namespace
 
 void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength, int numChannels, int maxBlockSamples)
@@ -29,17 +30,24 @@ void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength,
     const auto fftSize = 2 * firLength;
     const auto partitionSize = OV::Convolver::partitionSizeFor (fftSize);
 
+    // A design is due one host block after its request at the earliest, so that the
+    // worker has the time of a block to make it. While the cutoff keeps moving, a
+    // design is asked for as the last one is taken, so one arrives every designDelay
+    // partitions; each crossfade takes that long, so that the response glides from
+    // design to design all the time.
+    designDelay = std::max<std::int64_t> (1, (maxBlockSamples + partitionSize - 1) / partitionSize);
+    fadeLength = (int) designDelay;
+
     convolvers.clear();
     for (int c = 0; c < std::max (0, numChannels); ++c)
+    {
         convolvers.emplace_back (fftSize, partitionSize, false);
+        convolvers.back().setCrossfadeLength (fadeLength);
+    }
 
     slots.clear();
     for (int s = 0; s < numSlots; ++s)
         slots.push_back (std::make_unique<OV::PartitionedResponse> (firLength, partitionSize));
-
-    // A design is due one host block after its request at the earliest, so that the
-    // worker has the time of a block to make it.
-    designDelay = std::max<std::int64_t> (1, (maxBlockSamples + partitionSize - 1) / partitionSize);
 
     taps.assign ((size_t) firLength, 0.0f);
     timeDomain.assign ((size_t) firLength, {});
@@ -48,8 +56,9 @@ void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength,
     loadTransform = std::make_unique<OV::RealFft> (2 * partitionSize);
 
     activeSlot = 0;
-    incomingSlot = workerSlot = -1;
-    fadeFirst = fadesFreeFrom = 0;
+    workerSlot = -1;
+    numFades = 0;
+    fadesFreeFrom = 0;
     handshake.store (idle);
     lastCutoff = -1.0f;
     lastSlope = -1;
@@ -62,9 +71,10 @@ void CrossoverFir::clear() noexcept
     for (auto& convolver : convolvers)
         convolver.reset();
 
-    if (incomingSlot >= 0)
-        activeSlot = incomingSlot;
-    incomingSlot = -1;
+    // The convolvers play the last response scheduled.
+    if (numFades > 0)
+        activeSlot = fades[(size_t) numFades - 1].slot;
+    numFades = 0;
     fadesFreeFrom = 0;
 
     // The partitions count from 0 again; a design asked for stays due as far ahead.
@@ -125,7 +135,7 @@ void CrossoverFir::designNow (float cutoffHz, int slopeMode) noexcept
     for (auto& convolver : convolvers)
         convolver.setResponse (slots[(size_t) slot].get());
     activeSlot = slot;
-    incomingSlot = -1;
+    numFades = 0;
     lastCutoff = cutoffHz;
     lastSlope = slopeMode;
 }
@@ -133,17 +143,24 @@ void CrossoverFir::designNow (float cutoffHz, int slopeMode) noexcept
 int CrossoverFir::freeSlot() const noexcept
 {
     for (int s = 0; s < numSlots; ++s)
-        if (s != activeSlot && s != incomingSlot && s != workerSlot)
+    {
+        auto taken = s == activeSlot || s == workerSlot;
+        for (int f = 0; f < numFades; ++f)
+            taken = taken || s == fades[(size_t) f].slot;
+        if (!taken)
             return s;
-    return -1; // cannot happen: at most three are taken
+    }
+    return -1; // cannot happen: at most four are taken
 }
 
-void CrossoverFir::settleFade() noexcept
+void CrossoverFir::settleFades() noexcept
 {
-    if (incomingSlot >= 0 && !convolvers.empty() && convolvers.front().getPartitionsStarted() > fadeFirst)
+    // A crossfade has ended once its last partition has begun.
+    while (numFades > 0 && convolvers.front().getPartitionsStarted() >= fades[0].first + fadeLength)
     {
-        activeSlot = incomingSlot;
-        incomingSlot = -1;
+        activeSlot = fades[0].slot;
+        fades[0] = fades[1];
+        --numFades;
     }
 }
 
@@ -152,7 +169,7 @@ CrossoverFir::Openings CrossoverFir::planBlock (int numSamples, bool inUse, bool
     if (convolvers.empty())
         return {};
 
-    settleFade();
+    settleFades();
 
     const auto& clock = convolvers.front();
     const auto started = clock.getPartitionsStarted();
@@ -194,15 +211,16 @@ CrossoverFir::Openings CrossoverFir::planBlock (int numSamples, bool inUse, bool
                 return {0, 1, 0};
             }
 
+            // The convolvers hold one crossfade under way and one after it.
             const auto first = std::max ({requestDue, started + 1, fadesFreeFrom});
-            if (first <= last)
+            if (first <= last && numFades < 2)
             {
                 for (auto& convolver : convolvers)
                     convolver.fadeTo (slots[(size_t) workerSlot].get(), first);
-                incomingSlot = workerSlot;
+                fades[(size_t) numFades++] = {workerSlot, first};
                 workerSlot = -1;
-                fadeFirst = first;
-                fadesFreeFrom = first + 2;
+                fadesFreeFrom = first + fadeLength;
+                ++crossfades;
                 handshake.store (idle, std::memory_order_relaxed);
                 return openingsFrom (first);
             }

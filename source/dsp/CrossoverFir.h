@@ -20,9 +20,9 @@ namespace Dovrel
     crossover's high-pass, as a symmetric FIR with the IIR section's magnitude, run
     in one convolver per channel.
 
-    The channels' convolvers share the response, which lives in one of four slots:
-    the one playing, one being crossfaded in, one a design is being written into,
-    and one free.
+    The channels' convolvers share the response, which lives in one of five slots:
+    the one playing, up to two being crossfaded in, one a design is being written
+    into, and one free.
 
     A new response comes two ways. designNow() designs it on the calling thread and
     plays it at once: for preparation, and for the splitter's own updateFilters().
@@ -31,7 +31,8 @@ namespace Dovrel
     FirDesignWorker) designs it in designRequested(). The request names the
     partition boundary at which the design is due, one host block or more later;
     the first block that reaches that boundary with the design done crossfades to it
-    there, over one partition (Convolver::fadeTo()). So the audio thread never
+    there (Convolver::fadeTo()), over the partitions until the next design can be due,
+    so that a moving cutoff glides from design to design. So the audio thread never
     designs, waits or allocates, and when the worker keeps up, the result is the
     same whatever the timing, block for block. Offline (mayWait), a block that
     reaches a due design still being made designs it itself, or waits for the worker
@@ -97,6 +98,9 @@ public:
     int getNumDesignsNow() const noexcept { return designsNow; }
     int getNumWorkerDesigns() const noexcept { return workerDesigns.load (std::memory_order_relaxed); }
 
+    /** Crossfades scheduled by planBlock(), for tests. */
+    int getNumCrossfades() const noexcept { return crossfades; }
+
     /** The taps of the last design (for tests). */
     const std::vector<float>& getTaps() const noexcept { return taps; }
 
@@ -111,7 +115,7 @@ private:
 
     void design (float cutoffHz, int slopeMode, OV::PartitionedResponse& into) noexcept;
     int freeSlot() const noexcept;
-    void settleFade() noexcept;
+    void settleFades() noexcept;
 
     Kind kind = Kind::lowPass;
     float sampleRate = 44100.0f;
@@ -120,8 +124,18 @@ private:
 
     std::vector<OV::Convolver> convolvers;
     std::vector<std::unique_ptr<OV::PartitionedResponse>> slots;
-    int activeSlot = 0, incomingSlot = -1, workerSlot = -1;
-    std::int64_t fadeFirst = 0;     // the partition that prepares the crossfade
+    int activeSlot = 0, workerSlot = -1;
+    int fadeLength = 1; // partitions
+
+    // The crossfades scheduled and not ended, the earlier first: a slot and the
+    // partition that prepares its crossfade.
+    struct Fade
+    {
+        int slot = -1;
+        std::int64_t first = 0;
+    };
+    std::array<Fade, 2> fades{};
+    int numFades = 0;
     std::int64_t fadesFreeFrom = 0; // the first partition a new crossfade may prepare
 
     // The request: written by the audio thread while the handshake is idle, read by
@@ -141,7 +155,7 @@ private:
     std::unique_ptr<juce::dsp::FFT> designFFT;
     std::unique_ptr<OV::RealFft> loadTransform;
 
-    int designsNow = 0;
+    int designsNow = 0, crossfades = 0;
     std::atomic<int> workerDesigns{0};
 };
 } // namespace Dovrel

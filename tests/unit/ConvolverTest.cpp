@@ -242,86 +242,119 @@ INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverStream,
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
-/** A crossfade from one response to another, asked for before process call
-    number askBefore, to begin after partition number fadeAfter. */
+/** A crossfade from one response to another over fadeLength partitions, asked for
+    before process call number askBefore, to begin after partition number fadeAfter;
+    and, when next is set, a second one asked for at the same time, to begin in the
+    first one's last partition (queued behind it). */
 struct FadeCase
 {
     const char* name;
     int fftSize;
     int partitionSize;
+    int fadeLength;
     int askBefore;
     int fadeAfter;
+    bool next = false;
 };
 
 class ConvolverFade : public ::testing::TestWithParam<FadeCase>
 {
 };
 
-// The old response's whole convolution up to the crossfade's partition, then a linear
-// crossfade over that partition to the new response's whole convolution, then that.
-// Two convolvers sharing the responses give the same.
-TEST_P (ConvolverFade, CrossfadesOverOnePartitionBetweenWholeConvolutions)
+/** The share of the new response at sample n of a crossfade of length samples. */
+double fadeGain (int n, int length)
+{
+    if (n < 0)
+        return 0.0;
+    if (n >= length)
+        return 1.0;
+    return ((double) n + 0.5) / (double) length;
+}
+
+// The old response's whole convolution up to the crossfade, then a linear crossfade to the new response's whole
+// convolution, then that; a crossfade queued behind it follows without a gap. Two convolvers sharing the responses give
+// the same.
+TEST_P (ConvolverFade, CrossfadesBetweenWholeConvolutions)
 {
     const auto& param = GetParam();
     const auto blockSize = param.fftSize / 2;
-    const auto length = 8 * blockSize;
+    const auto length = 10 * blockSize;
     const auto input = randomSignal (length, 11);
     const auto oldTaps = randomSignal (blockSize, 12);
     const auto newTaps = randomSignal (blockSize, 13);
+    const auto nextTaps = randomSignal (blockSize, 14);
 
     OV::Convolver first (param.fftSize, param.partitionSize, false), second (param.fftSize, param.partitionSize, false);
+    first.setCrossfadeLength (param.fadeLength);
+    second.setCrossfadeLength (param.fadeLength);
     const auto P = first.getPartitionSize();
     OV::RealFft transform (2 * P);
-    OV::PartitionedResponse oldResponse (blockSize, P), newResponse (blockSize, P);
+    OV::PartitionedResponse oldResponse (blockSize, P), newResponse (blockSize, P), nextResponse (blockSize, P);
     oldResponse.load (oldTaps.data(), blockSize, transform);
     newResponse.load (newTaps.data(), blockSize, transform);
+    nextResponse.load (nextTaps.data(), blockSize, transform);
     first.setResponse (&oldResponse);
     second.setResponse (&oldResponse);
 
     // A partition that has begun already is too late: the next one prepares the fade.
     std::vector<float> a ((size_t) length), b ((size_t) length);
     std::int64_t fadeAfter = param.fadeAfter;
+    const auto ask = [&] (OV::Convolver& convolver)
+    {
+        convolver.fadeTo (&newResponse, param.fadeAfter);
+        if (param.next)
+            convolver.fadeTo (&nextResponse,
+                              std::max<std::int64_t> (param.fadeAfter, convolver.getPartitionsStarted() + 1) +
+                                  param.fadeLength);
+    };
+
     for (int n = 0; n < length; ++n)
     {
         if (n == param.askBefore)
         {
             fadeAfter = std::max (fadeAfter, first.getPartitionsStarted() + 1);
-            first.fadeTo (&newResponse, param.fadeAfter);
+            ask (first);
         }
         a[(size_t) n] = first.process (input[(size_t) n]);
     }
     second.process (input.data(), b.data(), param.askBefore);
-    second.fadeTo (&newResponse, param.fadeAfter);
+    ask (second);
     second.process (input.data() + param.askBefore, b.data() + param.askBefore, length - param.askBefore);
 
     const auto before = directConvolution (input, oldTaps.data(), blockSize, blockSize);
     const auto after = directConvolution (input, newTaps.data(), blockSize, blockSize);
+    const auto later = directConvolution (input, nextTaps.data(), blockSize, blockSize);
 
     // Partition number k plays calls k * P ... k * P + P - 1.
-    const auto fadeFirst = (int) (fadeAfter + 1) * P;
+    const auto fadeFirst = (int) (fadeAfter + 1) * P, fadeSamples = param.fadeLength * P;
     std::vector<double> expected ((size_t) length);
     for (int n = 0; n < length; ++n)
     {
-        const auto g = ((double) (n - fadeFirst) + 0.5) / (double) P;
-        expected[(size_t) n] = n < fadeFirst        ? before[(size_t) n]
-                               : n >= fadeFirst + P ? after[(size_t) n]
-                                                    : before[(size_t) n] + g * (after[(size_t) n] - before[(size_t) n]);
+        const auto g = fadeGain (n - fadeFirst, fadeSamples);
+        expected[(size_t) n] = before[(size_t) n] + g * (after[(size_t) n] - before[(size_t) n]);
+        if (param.next)
+        {
+            const auto h = fadeGain (n - fadeFirst - fadeSamples, fadeSamples);
+            expected[(size_t) n] += h * (later[(size_t) n] - expected[(size_t) n]);
+        }
     }
 
     expectNear (a, expected);
     EXPECT_EQ (a, b);
     EXPECT_FALSE (first.isFading());
-    EXPECT_EQ (first.getResponse(), &newResponse);
+    EXPECT_EQ (first.getResponse(), param.next ? &nextResponse : &newResponse);
 }
 
-INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverFade,
-                          ::testing::Values (FadeCase{"early", 256, 16, 5, 3},
-                                             FadeCase{"askedMidPartition", 256, 16, 77, 6},
-                                             FadeCase{"askedLateForThePartition", 256, 16, 200, 2},
-                                             FadeCase{"afterTheFirstOutput", 256, 64, 300, 9},
-                                             FadeCase{"splitterSize", 4096, 1024, 5000, 9},
-                                             FadeCase{"onePartition", 64, 32, 40, 4}),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Convolver, ConvolverFade,
+    ::testing::Values (FadeCase{"early", 256, 16, 1, 5, 3}, FadeCase{"askedMidPartition", 256, 16, 1, 77, 6},
+                       FadeCase{"askedLateForThePartition", 256, 16, 1, 200, 2},
+                       FadeCase{"afterTheFirstOutput", 256, 64, 1, 300, 9},
+                       FadeCase{"splitterSize", 4096, 1024, 1, 5000, 9}, FadeCase{"onePartition", 64, 32, 1, 40, 4},
+                       FadeCase{"overThree", 256, 16, 3, 77, 6}, FadeCase{"overFourLong", 4096, 1024, 4, 5000, 7},
+                       FadeCase{"twoInARow", 256, 16, 1, 77, 6, true},
+                       FadeCase{"twoInARowOverFour", 256, 32, 4, 100, 5, true}),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 /** Block calls of the given sizes, repeated until the input runs out, against one

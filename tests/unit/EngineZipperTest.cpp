@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ZipperMeasure.h"
 #include "engine/DovrelEngine.h"
 
 #include <cmath>
@@ -88,19 +89,9 @@ std::string modeName (const Mode& mode)
            (mode.oversampleMode == 0 ? "1x" : (mode.oversampleMode == 1 ? "2x" : "8x"));
 }
 
-/** 110 Hz and 330 Hz, peaking at -12 dBFS. */
 juce::AudioBuffer<float> tone (int channels, int samples)
 {
-    juce::AudioBuffer<float> buffer (channels, samples);
-    const auto amplitude = 0.2512f / 1.5396f;
-    for (int c = 0; c < channels; ++c)
-        for (int n = 0; n < samples; ++n)
-        {
-            const auto t = (double) n / rate;
-            constexpr auto twoPi = 2.0 * juce::MathConstants<double>::pi;
-            buffer.setSample (c, n, amplitude * (float) (std::sin (twoPi * 110.0 * t) + std::sin (twoPi * 330.0 * t)));
-        }
-    return buffer;
+    return ZipperMeasure::tone (channels, samples, rate);
 }
 
 float sweepValue (const SweepCase& sweep, int position)
@@ -135,55 +126,7 @@ juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int b
     return buffer;
 }
 
-/** Two Butterworth sections: a fourth-order high-pass. */
-struct HighPass
-{
-    explicit HighPass (double cutoff)
-    {
-        const auto k = std::tan (juce::MathConstants<double>::pi * cutoff / rate);
-        for (size_t s = 0; s < 2; ++s)
-        {
-            const auto q = s == 0 ? 0.54119610 : 1.30656296;
-            const auto norm = 1.0 / (1.0 + k / q + k * k);
-            sections[s] = {norm, -2.0 * norm, norm, 2.0 * (k * k - 1.0) * norm, (1.0 - k / q + k * k) * norm};
-        }
-    }
-
-    double operator() (double x)
-    {
-        for (size_t s = 0; s < 2; ++s)
-        {
-            const auto& c = sections[s];
-            auto& z = state[s];
-            const auto y = c[0] * x + z[0];
-            z[0] = c[1] * x - c[3] * y + z[1];
-            z[1] = c[2] * x - c[4] * y;
-            x = y;
-        }
-        return x;
-    }
-
-    std::array<std::array<double, 5>, 2> sections;
-    std::array<std::array<double, 2>, 2> state{};
-};
-
-double decibels (double x)
-{
-    return 20.0 * std::log10 (std::max (x, 1.0e-12));
-}
-
-/** Peak of the difference of two renders above 2.5 kHz, in dBFS. */
-double zipperPeakDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    double peak = 0.0;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-    {
-        HighPass highPass (2500.0);
-        for (int n = 0; n < a.getNumSamples(); ++n)
-            peak = std::max (peak, std::abs (highPass ((double) a.getSample (c, n) - (double) b.getSample (c, n))));
-    }
-    return decibels (peak);
-}
+using ZipperMeasure::decibels;
 
 class EngineZipper : public ::testing::TestWithParam<std::tuple<Mode, size_t>>
 {
@@ -197,7 +140,7 @@ TEST_P (EngineZipper, SweptParameterStaysBelowMinus80dBFS)
 
     const auto longBlocks = render (mode, sweep, longBlock);
     const auto shortBlocks = render (mode, sweep, shortBlock);
-    const auto zipperDb = zipperPeakDb (longBlocks, shortBlocks);
+    const auto zipperDb = ZipperMeasure::zipperPeakDb (longBlocks, shortBlocks, rate);
 
     if (std::getenv ("DOVREL_PRINT_ZIPPER") != nullptr)
         std::printf ("zipper %-14s %-20s %8.1f dBFS   output %6.1f dBFS\n", modeName (mode).c_str(), sweep.name,
