@@ -1,6 +1,7 @@
 #include "Convolver.h"
 
 #include <algorithm>
+#include <cmath>
 
 // Past the transforms, this multiply-add is most of the work: where the compiler can,
 // it also builds an AVX2 and FMA version, which the loader picks on processors that
@@ -36,12 +37,6 @@ namespace
         return size;
     }
 
-    // Whole SIMD registers of floats, so the multiply-add needs no remainder loop.
-    int paddedBins (int numBins)
-    {
-        return (numBins + 15) / 16 * 16;
-    }
-
     // sum += response * input, bin by bin, on split complex spectra. Plain loops on
     // restrict pointers, which the compiler vectorises.
     OV_CONVOLVER_VECTOR_CLONES void multiplyAdd (float* __restrict sumReal, float* __restrict sumImag,
@@ -56,39 +51,75 @@ namespace
             sumImag[k] += responseReal[k] * inputImag[k] + responseImag[k] * inputReal[k];
         }
     }
+
+    int defaultPartitionFor (int fftSize)
+    {
+        return std::min (Convolver::maxDefaultPartitionSize, std::max (1, fftSize / 4));
+    }
 } // namespace
 
-Convolver::Convolver (int fftSize) : Convolver (fftSize, std::min (maxDefaultPartitionSize, std::max (1, fftSize / 4)))
+int Convolver::partitionSizeFor (int fftSize, int requestedPartitionSize) noexcept
 {
+    return partitionFor (std::max (1, fftSize / 2),
+                         requestedPartitionSize > 0 ? requestedPartitionSize : defaultPartitionFor (fftSize));
 }
 
-Convolver::Convolver (int fftSize, int requestedPartitionSize)
+Convolver::Convolver (int fftSize) : Convolver (fftSize, defaultPartitionFor (fftSize)) {}
+
+Convolver::Convolver (int fftSize, int requestedPartitionSize, bool withOwnResponse)
     : blockSize (std::max (1, fftSize / 2)),
       partitionSize (partitionFor (blockSize, requestedPartitionSize)),
       numPartitions (blockSize / partitionSize),
-      binStride (paddedBins (partitionSize + 1)),
+      binStride (PartitionedResponse::binStrideFor (partitionSize)),
       transform (2 * partitionSize),
-      loadTransform (2 * partitionSize),
-      responseReal ((size_t) (numPartitions * binStride), 0.0f),
-      responseImag ((size_t) (numPartitions * binStride), 0.0f),
-      sumReal ((size_t) (numPartitions * binStride), 0.0f),
-      sumImag ((size_t) (numPartitions * binStride), 0.0f),
-      inputReal ((size_t) binStride, 0.0f),
-      inputImag ((size_t) binStride, 0.0f),
+      spectraReal ((size_t) (numPartitions * binStride), 0.0f),
+      spectraImag ((size_t) (numPartitions * binStride), 0.0f),
+      sumReal ((size_t) binStride, 0.0f),
+      sumImag ((size_t) binStride, 0.0f),
       history ((size_t) (numPartitions * partitionSize), 0.0f),
       playing ((size_t) partitionSize, 0.0f),
-      overlap ((size_t) partitionSize, 0.0f)
+      overlap ((size_t) partitionSize, 0.0f),
+      incomingOverlap ((size_t) partitionSize, 0.0f),
+      fadeGains ((size_t) partitionSize, 0.0f)
 {
+    if (withOwnResponse)
+    {
+        loadTransform = std::make_unique<RealFft> (2 * partitionSize);
+        ownResponse = std::make_unique<PartitionedResponse> (blockSize, partitionSize);
+        active = ownResponse.get();
+    }
+
+    setCrossfadeLength (1);
+}
+
+void Convolver::setCrossfadeLength (int partitions)
+{
+    fadePartitions = std::max (1, partitions);
+    const auto length = fadePartitions * partitionSize;
+    fadeGains.assign ((size_t) length, 0.0f);
+
+    // A straight line: crossfades that follow one another without a gap, as those of a
+    // moving crossover do, then move from response to response at an even pace.
+    for (int i = 0; i < length; ++i)
+        fadeGains[(size_t) i] = (float) (((double) i + 0.5) / (double) length);
 }
 
 void Convolver::reset() noexcept
 {
-    std::fill (sumReal.begin(), sumReal.end(), 0.0f);
-    std::fill (sumImag.begin(), sumImag.end(), 0.0f);
+    std::fill (spectraReal.begin(), spectraReal.end(), 0.0f);
+    std::fill (spectraImag.begin(), spectraImag.end(), 0.0f);
     std::fill (history.begin(), history.end(), 0.0f);
     std::fill (playing.begin(), playing.end(), 0.0f);
     std::fill (overlap.begin(), overlap.end(), 0.0f);
-    historySlot = sumSlot = position = 0;
+    historySlot = spectrumSlot = position = 0;
+    partitionsStarted = 0;
+
+    // With nothing left of the old response's output, the new one simply takes over.
+    if (queued != nullptr)
+        active = queued;
+    else if (incoming != nullptr)
+        active = incoming;
+    incoming = queued = nullptr;
 }
 
 void Convolver::process (const float* input, float* output, int numSamples) noexcept
@@ -112,38 +143,66 @@ void Convolver::process (const float* input, float* output, int numSamples) noex
 
 void Convolver::loadImpulseResponse (const float* taps, int numTaps) noexcept
 {
-    const auto length = std::clamp (numTaps, 0, blockSize);
-    const auto numBins = partitionSize + 1;
+    if (ownResponse == nullptr)
+        return;
 
-    // Folds the inverse transform's 1 / (2 P) into the response: exact for P a power of two.
-    const auto scale = 1.0f / (float) (2 * partitionSize);
+    ownResponse->load (taps, numTaps, *loadTransform);
+    setResponse (ownResponse.get());
+}
 
-    auto* time = loadTransform.timeData();
-    const auto* bins = loadTransform.spectrum();
+void Convolver::setResponse (const PartitionedResponse* response) noexcept
+{
+    active = response;
+    incoming = queued = nullptr;
+}
 
-    for (int p = 0; p < numPartitions; ++p)
+void Convolver::fadeTo (const PartitionedResponse* response, std::int64_t firstPartition) noexcept
+{
+    firstPartition = std::max (firstPartition, partitionsStarted + 1);
+
+    // From the crossfade's last partition on, it waits for its turn (and may prepare
+    // in that last partition).
+    if (incoming != nullptr && firstPartition >= fadeStart + fadePartitions)
     {
-        const auto first = p * partitionSize;
-        const auto count = std::clamp (length - first, 0, partitionSize);
-
-        std::copy (taps + first, taps + first + count, time);
-        std::fill (time + count, time + 2 * partitionSize, 0.0f);
-        loadTransform.forward();
-
-        auto* real = responseReal.data() + p * binStride;
-        auto* imag = responseImag.data() + p * binStride;
-
-        for (int k = 0; k < numBins; ++k)
-        {
-            real[k] = bins[k].real() * scale;
-            imag[k] = bins[k].imag() * scale;
-        }
+        queued = response;
+        queuedStart = firstPartition;
+        return;
     }
+
+    incoming = response;
+    fadeStart = firstPartition;
+    queued = nullptr;
+}
+
+void Convolver::convolveInto (const PartitionedResponse* response) noexcept
+{
+    std::fill (sumReal.begin(), sumReal.end(), 0.0f);
+    std::fill (sumImag.begin(), sumImag.end(), 0.0f);
+
+    // Response partition p meets the input partition p partitions older than the
+    // newest, the oldest first: the order in which the sums have always been added up.
+    if (response != nullptr)
+        for (int p = numPartitions - 1; p >= 0; --p)
+        {
+            auto slot = spectrumSlot - p;
+            if (slot < 0)
+                slot += numPartitions;
+
+            multiplyAdd (sumReal.data(), sumImag.data(), response->realOf (p), response->imagOf (p),
+                         spectraReal.data() + slot * binStride, spectraImag.data() + slot * binStride, binStride);
+        }
+
+    auto* bins = transform.spectrum();
+    for (int k = 0; k < partitionSize + 1; ++k)
+        bins[k] = {sumReal[(size_t) k], sumImag[(size_t) k]};
+
+    transform.inverse();
 }
 
 void Convolver::startPartition() noexcept
 {
-    const auto numBins = partitionSize + 1;
+    ++partitionsStarted;
+    position = 0;
 
     // The oldest input partition, whose output begins now, is about to be overwritten
     // by the partition starting now.
@@ -155,31 +214,20 @@ void Convolver::startPartition() noexcept
     std::fill (time + partitionSize, time + 2 * partitionSize, 0.0f);
     transform.forward();
 
-    auto* bins = transform.spectrum();
+    spectrumSlot = spectrumSlot + 1 == numPartitions ? 0 : spectrumSlot + 1;
+    const auto* bins = transform.spectrum();
+    auto* real = spectraReal.data() + spectrumSlot * binStride;
+    auto* imag = spectraImag.data() + spectrumSlot * binStride;
 
-    for (int k = 0; k < numBins; ++k)
+    for (int k = 0; k < partitionSize + 1; ++k)
     {
-        inputReal[(size_t) k] = bins[k].real();
-        inputImag[(size_t) k] = bins[k].imag();
+        real[k] = bins[k].real();
+        imag[k] = bins[k].imag();
     }
 
-    // Response partition p reaches the output p partitions from now.
-    for (int p = 0, slot = sumSlot; p < numPartitions; ++p, slot = slot + 1 == numPartitions ? 0 : slot + 1)
-        multiplyAdd (sumReal.data() + slot * binStride, sumImag.data() + slot * binStride,
-                     responseReal.data() + p * binStride, responseImag.data() + p * binStride, inputReal.data(),
-                     inputImag.data(), binStride);
-
-    // That completes the sum due now. Back in time, its first half plays now, over
-    // what the previous sum left; its second half waits for the next partition.
-    auto* real = sumReal.data() + sumSlot * binStride;
-    auto* imag = sumImag.data() + sumSlot * binStride;
-
-    for (int k = 0; k < numBins; ++k)
-        bins[k] = {real[k], imag[k]};
-
-    std::fill (real, real + binStride, 0.0f);
-    std::fill (imag, imag + binStride, 0.0f);
-    transform.inverse();
+    // Back in time, the first half of the sum plays now, over what the previous sum
+    // left; its second half waits for the next partition.
+    convolveInto (active);
 
     for (int i = 0; i < partitionSize; ++i)
     {
@@ -187,7 +235,44 @@ void Convolver::startPartition() noexcept
         overlap[(size_t) i] = time[partitionSize + i];
     }
 
-    sumSlot = sumSlot + 1 == numPartitions ? 0 : sumSlot + 1;
-    position = 0;
+    if (incoming == nullptr || partitionsStarted < fadeStart)
+        return;
+
+    // The new response's sum of the partition before the crossfade is needed for what
+    // it leaves to the crossfade's partition.
+    convolveInto (incoming);
+
+    if (partitionsStarted == fadeStart)
+    {
+        std::copy (time + partitionSize, time + 2 * partitionSize, incomingOverlap.begin());
+        return;
+    }
+
+    // The crossfade's partitions: both responses' whole convolutions, blended.
+    const auto step = (int) (partitionsStarted - fadeStart - 1);
+    const auto* gains = fadeGains.data() + step * partitionSize;
+    for (int i = 0; i < partitionSize; ++i)
+    {
+        const auto fresh = time[i] + incomingOverlap[(size_t) i];
+        incomingOverlap[(size_t) i] = time[partitionSize + i];
+        playing[(size_t) i] += gains[i] * (fresh - playing[(size_t) i]);
+    }
+
+    if (step + 1 < fadePartitions)
+        return;
+
+    std::copy (incomingOverlap.begin(), incomingOverlap.end(), overlap.begin());
+    active = incoming;
+    incoming = queued;
+    fadeStart = queuedStart;
+    queued = nullptr;
+
+    // The next crossfade prepares in this partition: the third sum of it.
+    if (incoming != nullptr && partitionsStarted == fadeStart)
+    {
+        convolveInto (incoming);
+        std::copy (time + partitionSize, time + 2 * partitionSize, incomingOverlap.begin());
+    }
 }
+
 } // namespace OV

@@ -1,37 +1,44 @@
 #pragma once
 
+#include "PartitionedResponse.h"
 #include "RealFft.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace OV
 {
-/** Streams samples through a fixed impulse response of up to blockSize (= fftSize / 2)
+/** Streams samples through an impulse response of up to blockSize (= fftSize / 2)
     taps. The output lags the true convolution by exactly blockSize samples.
 
     The response is cut into partitions of P taps (P divides blockSize), each applied
     in the frequency domain with real FFTs of 2 P points (uniformly partitioned
     overlap-add). The lag of blockSize is a response delayed by blockSize, whose
     leading blockSize / P partitions are silent: they cost nothing, and they leave
-    the time to apply every partition to an input partition at once, just when its
-    output begins.
+    the time to compute each output partition at once, when it begins, from the
+    spectra of the input partitions it needs (kept for that).
 
     The work is one forward and one inverse FFT of 2 P points and blockSize / P
     spectrum multiply-adds every P samples, in the call that starts a partition;
     every other call copies one sample in and one out. So a call of n samples does
     the work of at most ceil (n / P) partitions, and no call does a burst bigger
-    than one partition.
+    than one partition (up to three sums while it crossfades).
 
-    Changing the response: input partition b (inputs b P ... b P + P - 1, counted
-    from construction or the last reset) is convolved in full with the response
-    loaded at call (b + blockSize / P) P, the call at which its output begins. So
-    a response loaded before call n applies to every input partition whose output
-    begins at n or later, while partitions whose output had begun finish with the
-    response they began with: the change starts at the next partition boundary and
-    takes blockSize samples to complete, instead of switching the whole output.
+    Changing the response: each output partition's sum is computed, when the
+    partition begins, with the response in force then; being an overlap-add, that
+    sum also reaches into the next partition. So after setResponse() or
+    loadImpulseResponse() the next partition that begins mixes the new response's
+    sum with the old one's tail, and the partitions after it are the new response's
+    alone. fadeTo() changes cleanly instead: the old convolution, then one partition
+    that crossfades from the whole old convolution to the whole new one, then the new
+    one.
 
-    Allocates only in the constructor; process, reset and loadImpulseResponse never
-    lock, allocate or wait.
+    The response is the convolver's own (loadImpulseResponse()) or one it shares
+    (setResponse(), fadeTo()), which must stay unchanged while the convolver plays it.
+
+    Allocates only in the constructor; process, reset and changing the response
+    never lock, allocate or wait.
 */
 class Convolver
 {
@@ -49,14 +56,20 @@ public:
     explicit Convolver (int fftSize);
 
     /** The same with partitions of partitionSize (a power of two; reduced to
-        blockSize, or until it divides blockSize). */
-    Convolver (int fftSize, int partitionSize);
+        blockSize, or until it divides blockSize). Without a response of its own it
+        plays only responses it is given (and loadImpulseResponse() does nothing). */
+    Convolver (int fftSize, int partitionSize, bool withOwnResponse = true);
+
+    /** The partition size a convolver of fftSize points takes for this request (0:
+        the default). */
+    static int partitionSizeFor (int fftSize, int requestedPartitionSize = 0) noexcept;
 
     Convolver (Convolver&&) noexcept = default;
     Convolver& operator= (Convolver&&) noexcept = default;
 
     /** Silences the convolver: the input history, the partial outputs and the
-        position, so that nothing it held comes out again. Keeps the response. */
+        position, so that nothing it held comes out again. Keeps the response; a
+        crossfade under way ends on its new response at once. */
     void reset() noexcept;
 
     /** Consumes one input sample and returns one output sample. */
@@ -73,19 +86,49 @@ public:
         output may be the same buffer. */
     void process (const float* input, float* output, int numSamples) noexcept;
 
-    /** Replaces the response; taps beyond blockSize are ignored. See the class
-        comment for when it takes effect. Costs one forward FFT of 2 P points per
-        partition of the response. */
+    /** Replaces the response with taps (beyond blockSize ignored), in the
+        convolver's own; see the class comment for when it takes effect. Costs one
+        forward FFT of 2 P points per partition of the response. */
     void loadImpulseResponse (const float* taps, int numTaps) noexcept;
+
+    /** Plays response (nullptr: silence) from the next partition on; see the class
+        comment. It must have this convolver's block and partition size. */
+    void setResponse (const PartitionedResponse* response) noexcept;
+
+    /** Crossfades to response: partition number firstPartition (see
+        getPartitionsStarted(); a later one if that has begun) still plays the old
+        response, the crossfade takes the next getCrossfadeLength() partitions, and
+        the new response plays alone after them. A crossfade asked for while one is
+        under way waits for its turn if it begins in that one's last partition or
+        later (preparing there, at the cost of a third sum), and replaces it
+        otherwise. */
+    void fadeTo (const PartitionedResponse* response, std::int64_t firstPartition) noexcept;
+
+    /** How many partitions a crossfade takes (1 unless set). Allocates. */
+    void setCrossfadeLength (int partitions);
+    int getCrossfadeLength() const noexcept { return fadePartitions; }
+
+    bool isFading() const noexcept { return incoming != nullptr; }
+    const PartitionedResponse* getResponse() const noexcept { return active; }
+
+    /** Partitions begun since construction or the last reset; the next one to begin
+        is number getPartitionsStarted() + 1, getSamplesToNextPartition() samples from
+        now. */
+    std::int64_t getPartitionsStarted() const noexcept { return partitionsStarted; }
+    int getSamplesToNextPartition() const noexcept { return partitionSize - position; }
 
     /** The output lag, in samples, and the longest response. */
     int getBlockSize() const noexcept { return blockSize; }
     int getPartitionSize() const noexcept { return partitionSize; }
 
 private:
-    /** Runs at the start of every partition: applies the response to the input
-        partition whose output begins now and makes the next P output samples. */
+    /** Runs at the start of every partition: transforms the input partition whose
+        output begins now and makes the next P output samples. */
     void startPartition() noexcept;
+
+    /** The sum due now for response (the spectra of the last input partitions times
+        its partitions), inverse-transformed into transform's time data. */
+    void convolveInto (const PartitionedResponse* response) noexcept;
 
     int blockSize;
     int partitionSize;
@@ -93,18 +136,28 @@ private:
     int binStride; // bins per spectrum, padded to whole vectors
 
     RealFft transform; // 2 P points
-    RealFft loadTransform;
+    std::unique_ptr<RealFft> loadTransform;
+    std::unique_ptr<PartitionedResponse> ownResponse;
 
-    // Spectra in split form (real parts, then imaginary parts), binStride apart.
-    std::vector<float> responseReal, responseImag; // one per partition of the response
-    std::vector<float> sumReal, sumImag;           // one per output partition to come
-    std::vector<float> inputReal, inputImag;
+    const PartitionedResponse* active = nullptr;
+    const PartitionedResponse* incoming = nullptr;
+    std::int64_t fadeStart = 0; // the partition that prepares the crossfade
+    int fadePartitions = 1;
+    const PartitionedResponse* queued = nullptr; // the crossfade after this one
+    std::int64_t queuedStart = 0;
 
-    std::vector<float> history; // the last numPartitions input partitions
-    std::vector<float> playing; // the output partition playing
-    std::vector<float> overlap; // what the last inverse transform left for the next one
-    int historySlot = 0;        // the one being written
-    int sumSlot = 0;            // the sum whose output comes next
-    int position = 0;           // samples of the current partition done
+    // The spectra of the input partitions the sum due now needs, newest at spectrumSlot.
+    std::vector<float> spectraReal, spectraImag;
+    std::vector<float> sumReal, sumImag;
+
+    std::vector<float> history;         // the last numPartitions input partitions
+    std::vector<float> playing;         // the output partition playing
+    std::vector<float> overlap;         // what the last inverse transform left for the next one
+    std::vector<float> incomingOverlap; // the same for the response being faded in
+    std::vector<float> fadeGains;       // the new response's share in a crossfade
+    int historySlot = 0;                // the one being written
+    int spectrumSlot = 0;               // the newest input spectrum
+    int position = 0;                   // samples of the current partition done
+    std::int64_t partitionsStarted = 0;
 };
 } // namespace OV

@@ -7,35 +7,10 @@ namespace Dovrel
 {
 namespace
 {
-    // pi and the square root of two to float precision, not juce::MathConstants: the
-    // crossovers' coefficients have always been computed with these, and every saved
-    // session must keep its sound to the last bit (the difference is 1e-8 of a crossover
-    // frequency).
-    constexpr double pi = 3.1415927;
-    constexpr double sqrt2 = 1.4142135;
-
-    // Smallest normal float: anything below it is flushed so that decaying filter
-    // tails never slow the processor down with denormals.
-    constexpr float smallestNormal = 1.1754944e-38f;
-
-    void setCoefficients (BandSplitter::BiquadCoefficients& c, double b0, double b1, double b2, double a1,
-                          double a2) noexcept
-    {
-        c = {b0, b1, b2, a1, a2};
-    }
-
     void zero (std::vector<BandSplitter::BiquadState>& states) noexcept
     {
         for (auto& s : states)
             s = {};
-    }
-
-    int log2OfPowerOfTwo (int size)
-    {
-        int order = 0;
-        while ((1 << order) < size)
-            ++order;
-        return order;
     }
 
     // Filter lengths follow the rate in steps of powers of two, so that the FIRs keep
@@ -52,7 +27,7 @@ BandSplitter::BandSplitter()
     reset (sampleRate, sampleRate, numChannels);
 }
 
-void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int newNumChannels)
+void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int newNumChannels, int maxBlockSamples)
 {
     sampleRate = processingSampleRate;
     numChannels = newNumChannels;
@@ -69,9 +44,6 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
 
     lowAllpassStates = freshStates();
 
-    for (auto& s : impulseState)
-        s = {};
-
     // The reported latency is in host samples, so it is sized from the host rate and
     // stays the same whatever the oversampling factor.
     const auto hostLength = firLengthForRate (hostSampleRate);
@@ -82,27 +54,15 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
     // shortest length would cover fewer host samples at low host rates.
     const auto factor = std::max (1, (int) std::lround (sampleRate / std::max (1.0f, hostSampleRate)));
     firLength = hostLength * factor;
-    convolverSize = 2 * firLength;
     delaySamples = firLength + firLength / 2 - 1;
 
-    designFFT = std::make_unique<juce::dsp::FFT> (log2OfPowerOfTwo (firLength));
+    lowFir.prepare (CrossoverFir::Kind::lowPass, sampleRate, firLength, numChannels, maxBlockSamples);
+    highFir.prepare (CrossoverFir::Kind::highPass, sampleRate, firLength, numChannels, maxBlockSamples);
 
-    for (auto* ir : {&lowFIR, &highFIR})
-    {
-        ir->taps.assign ((size_t) firLength, 0.0f);
-        ir->timeDomain.assign ((size_t) firLength, {});
-        ir->spectrum.assign ((size_t) firLength, {});
-    }
-
-    lowConvolvers.clear();
-    highConvolvers.clear();
     delayLines.clear();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        lowConvolvers.emplace_back (convolverSize);
-        highConvolvers.emplace_back (convolverSize);
-
         OV::CircularBuffer<float> line;
         line.resize (delaySamples + 1);
         delayLines.push_back (std::move (line));
@@ -112,57 +72,12 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
 void BandSplitter::makeLpHpPair (BiquadCoefficients& lowpass, BiquadCoefficients& highpass, float cutoffHz)
 {
     ++coefficientComputations;
-
-    // At 8x oversampling a 20 Hz crossover has its poles so close to z = 1 that
-    // float arithmetic can push one outside the unit circle.
-    const auto f = (double) cutoffHz;
-    const auto fs = (double) sampleRate;
-
-    if (slopeMode == 1)
-    {
-        // Butterworth section; two in series make a 24 dB/oct Linkwitz-Riley filter.
-        const auto K = std::tan (pi * f / fs);
-
-        const auto d = 1.0 / K;
-        const auto g = 1.0 / (d * d + sqrt2 * d + 1.0);
-        setCoefficients (lowpass, g, 2.0 * g, g, 2.0 * g * (1.0 - d * d), g * (1.0 - sqrt2 * d + d * d));
-
-        const auto h = 1.0 / (sqrt2 * K + 1.0 + K * K);
-        setCoefficients (highpass, h, -2.0 * h, h, 2.0 * h * (K * K - 1.0), h * (1.0 - sqrt2 * K + K * K));
-    }
-    else
-    {
-        // 12 dB/oct Linkwitz-Riley section.
-        const auto w = pi * f;
-        const auto k = w / std::tan (w / fs);
-        const auto n = k * k + w * w + 2.0 * k * w;
-        const auto a1 = (2.0 * w * w - 2.0 * k * k) / n;
-        const auto a2 = (k * k - 2.0 * k * w + w * w) / n;
-
-        setCoefficients (lowpass, w * w / n, 2.0 * w * w / n, w * w / n, a1, a2);
-        setCoefficients (highpass, k * k / n, -2.0 * k * k / n, k * k / n, a1, a2);
-    }
+    CrossoverSections::lowAndHighPass (lowpass, highpass, cutoffHz, sampleRate, slopeMode);
 }
 
 void BandSplitter::computeAllpass (float cutoffHz)
 {
-    const auto f = (double) cutoffHz;
-    const auto fs = (double) sampleRate;
-
-    if (slopeMode == 0)
-    {
-        const auto t = std::tan (pi * f / fs);
-        const auto c = (t - 1.0) / (t + 1.0);
-        setCoefficients (lowAllpass, c, 1.0, 0.0, c, 0.0);
-    }
-    else
-    {
-        // The argument is capped just below pi/2, where the tangent would blow up.
-        const auto t = std::tan (std::min (pi * (f / 0.707) / fs, 1.4922565));
-        const auto c = (t - 1.0) / (t + 1.0);
-        const auto dd = -std::cos (6.2831855 * f / fs);
-        setCoefficients (lowAllpass, -c, dd * (1.0 - c), 1.0, dd * (1.0 - c), -c);
-    }
+    lowAllpass = CrossoverSections::allpass (cutoffHz, sampleRate, slopeMode);
 }
 
 unsigned BandSplitter::usage() const noexcept
@@ -201,12 +116,10 @@ void BandSplitter::clearUsage (unsigned groups) noexcept
         zero (lowAllpassStates);
 
     if ((groups & usesLowConvolvers) != 0)
-        for (auto& convolver : lowConvolvers)
-            convolver.reset();
+        lowFir.clear();
 
     if ((groups & usesHighConvolvers) != 0)
-        for (auto& convolver : highConvolvers)
-            convolver.reset();
+        highFir.clear();
 
     if ((groups & usesDelayLines) != 0)
         for (auto& line : delayLines)
@@ -220,6 +133,41 @@ void BandSplitter::clearState() noexcept
 
 void BandSplitter::updateFilters (float lowCutoffHz, float highCutoffHz, int newSlopeMode, int newNumBands,
                                   bool newLinearPhase)
+{
+    const auto [lowFIRStale, highFIRStale] =
+        updateSwitchesAndFilters (lowCutoffHz, highCutoffHz, newSlopeMode, newNumBands, newLinearPhase);
+
+    if (linearPhase)
+    {
+        if (lowFIRStale)
+        {
+            lowFir.designNow (lowCutoff, slopeMode);
+            ++firComputations;
+        }
+
+        if (highFIRStale)
+        {
+            highFir.designNow (highCutoff, slopeMode);
+            ++firComputations;
+        }
+    }
+}
+
+void BandSplitter::designFirs() noexcept
+{
+    lowFir.designNow (lowCutoff, slopeMode);
+    highFir.designNow (highCutoff, slopeMode);
+    firComputations += 2;
+}
+
+void BandSplitter::followFilters (float lowCutoffHz, float highCutoffHz, int newSlopeMode, int newNumBands,
+                                  bool newLinearPhase) noexcept
+{
+    updateSwitchesAndFilters (lowCutoffHz, highCutoffHz, newSlopeMode, newNumBands, newLinearPhase);
+}
+
+std::pair<bool, bool> BandSplitter::updateSwitchesAndFilters (float lowCutoffHz, float highCutoffHz, int newSlopeMode,
+                                                              int newNumBands, bool newLinearPhase) noexcept
 {
     if (newSlopeMode != slopeMode || newNumBands != numBands || newLinearPhase != linearPhase)
     {
@@ -249,77 +197,24 @@ void BandSplitter::updateFilters (float lowCutoffHz, float highCutoffHz, int new
         highFIRStale = true;
     }
 
-    if (linearPhase)
-    {
-        if (lowFIRStale)
-            designFIR (lowLowpass, lowFIR, lowConvolvers);
-
-        if (highFIRStale)
-            designFIR (highHighpass, highFIR, highConvolvers);
-    }
-
     needsUpdate = false;
+    return {lowFIRStale, highFIRStale};
 }
 
-void BandSplitter::designFIR (const BiquadCoefficients& section, IRContainers& ir,
-                              std::vector<OV::Convolver>& convolvers)
+void BandSplitter::moveCutoffs (float lowCutoffHz, float highCutoffHz) noexcept
 {
-    // Sample the IIR filter's impulse response; only its magnitude is kept.
-    for (auto& s : impulseState)
-        s = {};
-
-    const auto numStages = slopeMode == 1 ? 2 : 1;
-
-    for (int n = 0; n < firLength; ++n)
+    if (lowCutoffHz != lowCutoff)
     {
-        auto y = n == 0 ? 1.0 : 0.0;
-
-        for (int stage = 0; stage < numStages; ++stage)
-            y = processBiquad (section, impulseState[(size_t) stage], y);
-
-        ir.timeDomain[(size_t) n] = {(float) y, 0.0f};
+        makeLpHpPair (lowLowpass, lowHighpass, lowCutoffHz);
+        computeAllpass (lowCutoffHz);
+        lowCutoff = lowCutoffHz;
     }
 
-    calculateFIR (ir, convolvers);
-}
-
-void BandSplitter::calculateFIR (IRContainers& ir, std::vector<OV::Convolver>& convolvers)
-{
-    ++firComputations;
-
-    designFFT->perform (ir.timeDomain.data(), ir.spectrum.data(), false);
-
-    // Zero phase, then an alternating sign: this shifts the response by half the
-    // buffer, giving a symmetric filter with a delay of firLength / 2.
-    for (size_t k = 0; k < ir.spectrum.size(); ++k)
+    if (highCutoffHz != highCutoff)
     {
-        const auto magnitude = std::hypot (ir.spectrum[k].real(), ir.spectrum[k].imag());
-        ir.spectrum[k] = {(k & 1) != 0 ? -magnitude : magnitude, 0.0f};
+        makeLpHpPair (highLowpass, highHighpass, highCutoffHz);
+        highCutoff = highCutoffHz;
     }
-
-    designFFT->perform (ir.spectrum.data(), ir.timeDomain.data(), true);
-
-    for (size_t k = 0; k < ir.taps.size(); ++k)
-        ir.taps[k] = ir.timeDomain[k].real();
-
-    for (auto& convolver : convolvers)
-        convolver.loadImpulseResponse (ir.taps.data(), firLength);
-}
-
-double BandSplitter::processBiquad (const BiquadCoefficients& c, BiquadState& s, double x) noexcept
-{
-    auto y = c[0] * x + c[1] * s[0] + c[2] * s[1] - c[3] * s[2] - c[4] * s[3];
-
-    // Flushed at float's smallest normal: the bands leave as floats anyway, and a
-    // decaying tail must never linger in the denormal range.
-    if (y != 0.0 && std::abs (y) < (double) smallestNormal)
-        y = 0.0;
-
-    s[1] = s[0];
-    s[0] = x;
-    s[3] = s[2];
-    s[2] = y;
-    return y;
 }
 
 void BandSplitter::splitSample (int channel, float input, float* bands) noexcept
@@ -400,11 +295,11 @@ void BandSplitter::splitLinearPhase (int channel, float x, float* bands) noexcep
 
     // The mid band is whatever the other bands leave, so the bands always sum to
     // the delayed input.
-    bands[0] = lowConvolvers[ch].process (x);
+    bands[0] = lowFir.convolver (ch).process (x);
 
     if (numBands == 3)
     {
-        bands[2] = highConvolvers[ch].process (x);
+        bands[2] = highFir.convolver (ch).process (x);
         bands[1] = delayed - bands[0] - bands[2];
     }
     else
@@ -503,9 +398,9 @@ void BandSplitter::splitPairLinearPhase (int firstChannel, const float* left, co
                 continue;
             }
 
-            lowConvolvers[channel].process (x, low.data(), count);
+            lowFir.convolver (channel).process (x, low.data(), count);
             if (numBands == 3)
-                highConvolvers[channel].process (x, high.data(), count);
+                highFir.convolver (channel).process (x, high.data(), count);
             else
                 std::fill (high.begin(), high.begin() + count, 0.0f);
 

@@ -3,12 +3,12 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "DSP/CircularBuffer.h"
-#include "DSP/Convolver.h"
+#include "dsp/CrossoverFir.h"
+#include "dsp/CrossoverSections.h"
 #include "dsp/simd/LaneKernels.h"
 #include "dsp/simd/LaneTypes.h"
 
 #include <array>
-#include <complex>
 #include <memory>
 #include <vector>
 
@@ -26,32 +26,26 @@ namespace Dovrel
 
     Call reset() when the rate or channel count changes (it is the only call that
     allocates), updateFilters() once per block and splitSample() for each sample.
+
+    updateFilters() designs the FIRs it needs where it is called. The engine's audio
+    thread instead calls followFilters(), which never designs, and moves the
+    crossovers with moveCutoffs() and planLinearPhase(): the FIRs then follow through
+    their CrossoverFir, designed on a worker thread and crossfaded in.
 */
 class BandSplitter
 {
 public:
-    /** b0, b1, b2, a1, a2, normalised by a0. Double precision, coefficients and
-        state alike: at 8x oversampling a 20 Hz crossover puts the poles so close to
-        z = 1 that float state alone bends the band sum by several dB. */
-    using BiquadCoefficients = std::array<double, 5>;
-
-    /** x1, x2, y1, y2 of one filter stage for one channel. */
-    using BiquadState = std::array<double, 4>;
-
-    /** Working buffers of one FIR design. */
-    struct IRContainers
-    {
-        std::vector<float> taps;
-        std::vector<std::complex<float>> timeDomain;
-        std::vector<std::complex<float>> spectrum;
-    };
+    using BiquadCoefficients = CrossoverSections::Coefficients;
+    using BiquadState = CrossoverSections::State;
 
     BandSplitter();
 
     /** Sizes everything for a processing rate (host rate times the oversampling
-        factor) and a channel count, clears all filter state and forces the next
-        updateFilters() to recompute every coefficient set. Allocates. */
-    void reset (float processingSampleRate, float hostSampleRate, int numChannels);
+        factor), a channel count and blocks of up to maxBlockSamples (at the
+        processing rate; it decides how far ahead an FIR design is due), clears all
+        filter state and forces the next updateFilters() to recompute every
+        coefficient set. Allocates. */
+    void reset (float processingSampleRate, float hostSampleRate, int numChannels, int maxBlockSamples = 0);
 
     /** Recomputes only what a change of these values makes stale. slopeMode is
         1 for 24 dB/oct and 0 for 12 dB/oct; numBands is 1, 2 or 3. Cutoffs must
@@ -59,6 +53,56 @@ public:
         lines that this call brings back into use start from silence, so nothing
         they held from before comes out. Never allocates. */
     void updateFilters (float lowCutoffHz, float highCutoffHz, int slopeMode, int numBands, bool linearPhase);
+
+    /** What updateFilters() does but for the FIRs: the switches take effect, the IIR
+        filters follow the cutoffs, and nothing is designed. The FIRs follow through
+        planLinearPhase(). Never allocates. */
+    void followFilters (float lowCutoffHz, float highCutoffHz, int slopeMode, int numBands, bool linearPhase) noexcept;
+
+    /** Moves the crossovers as a glide does, every few samples: the IIR filters'
+        coefficients follow at once (their state stays, as in updateFilters()). */
+    void moveCutoffs (float lowCutoffHz, float highCutoffHz) noexcept;
+
+    /** Once per block before splitting it, on the audio thread: takes the FIR designs
+        the worker finished (crossfading to them) and asks for new ones where the
+        cutoffs differ from those last asked for. lowAt (n) and highAt (n) give the
+        cutoff in Hz at sample n of the block; a crossover that moves is designed for
+        only while its FIR plays (at rest, also while it does not). mayWait: offline,
+        where a due design may be made or waited for here. */
+    template <typename LowAt, typename HighAt>
+    void planLinearPhase (int numSamples, bool lowMoves, bool highMoves, bool mayWait, LowAt&& lowAt,
+                          HighAt&& highAt) noexcept
+    {
+        const auto plan = [&] (CrossoverFir& fir, bool inUse, bool moves, auto&& cutoffAt)
+        {
+            const auto openings = fir.planBlock (numSamples, inUse, mayWait);
+            if (!inUse && moves)
+                return;
+
+            // The first opening where the cutoff has moved, the same sample in any blocks.
+            for (int i = 0; i < openings.count; ++i)
+            {
+                const auto cutoff = cutoffAt (std::min (openings.first + i * openings.spacing, numSamples - 1));
+                if (fir.wants (cutoff, slopeMode))
+                {
+                    fir.request (i, cutoff, slopeMode);
+                    return;
+                }
+            }
+        };
+        plan (lowFir, linearPhase && numBands >= 2, lowMoves, lowAt);
+        plan (highFir, linearPhase && numBands == 3, highMoves, highAt);
+    }
+
+    /** Designs both FIRs for the current cutoffs and slope where it is called, in use
+        or not, so that they are ready when linear phase is switched on. For
+        preparation. */
+    void designFirs() noexcept;
+
+    CrossoverFir& getLowFir() noexcept { return lowFir; }
+    CrossoverFir& getHighFir() noexcept { return highFir; }
+    const CrossoverFir& getLowFir() const noexcept { return lowFir; }
+    const CrossoverFir& getHighFir() const noexcept { return highFir; }
 
     /** Silences every filter, convolver and delay line; keeps the coefficients. */
     void clearState() noexcept;
@@ -78,10 +122,6 @@ public:
         sampleRate and slopeMode. */
     void makeLpHpPair (BiquadCoefficients& lowpass, BiquadCoefficients& highpass, float cutoffHz);
 
-    /** Turns the impulse response in ir.timeDomain into zero-phase magnitude taps
-        centred in the buffer, and loads them into every convolver. */
-    void calculateFIR (IRContainers& ir, std::vector<OV::Convolver>& convolvers);
-
     float sampleRate = 44100.0f;
     int numChannels = 0;
     int slopeMode = 1;
@@ -97,28 +137,32 @@ public:
     std::array<std::vector<BiquadState>, 2> lowHighpassStates, highHighpassStates;
     std::vector<BiquadState> lowAllpassStates;
 
-    // Used only while sampling an impulse response for an FIR design.
-    std::array<BiquadState, 2> impulseState;
-
-    std::vector<OV::Convolver> lowConvolvers, highConvolvers;
-    IRContainers lowFIR, highFIR;
+    // The linear-phase split's FIRs, with their convolvers.
+    CrossoverFir lowFir, highFir;
     std::vector<OV::CircularBuffer<float>> delayLines;
-    std::unique_ptr<juce::dsp::FFT> designFFT;
 
     int firLength = 1024;
-    int convolverSize = 2048;
     int delaySamples = 1535;
 
     /** Latency of the linear-phase split in host-rate samples. */
     int latencySamples = 1536;
 
-    /** Counts makeLpHpPair() and calculateFIR() calls, so that callers can see what
-        an updateFilters() call recomputed. */
+    /** Counts makeLpHpPair() calls and FIR designs made where the splitter is called
+        (not by a worker), so that callers can see what an updateFilters() call
+        recomputed. */
     int coefficientComputations = 0;
     int firComputations = 0;
 
 private:
-    static double processBiquad (const BiquadCoefficients& c, BiquadState& s, double x) noexcept;
+    static double processBiquad (const BiquadCoefficients& c, BiquadState& s, double x) noexcept
+    {
+        return CrossoverSections::process (c, s, x);
+    }
+
+    /** The switches and the IIR filters of updateFilters(); returns which FIRs a
+        cutoff change or a switch made stale. */
+    std::pair<bool, bool> updateSwitchesAndFilters (float lowCutoffHz, float highCutoffHz, int slopeMode, int numBands,
+                                                    bool linearPhase) noexcept;
 
     /** What the current slope, band count and crossover kind run, one bit per group
         of filter state. */
@@ -134,7 +178,6 @@ private:
     unsigned usage() const noexcept;
     void clearUsage (unsigned groups) noexcept;
     void computeAllpass (float cutoffHz);
-    void designFIR (const BiquadCoefficients& section, IRContainers& ir, std::vector<OV::Convolver>& convolvers);
     void splitIIR (int channel, float x, float* bands) noexcept;
     void splitLinearPhase (int channel, float x, float* bands) noexcept;
     void splitPairLinearPhase (int firstChannel, const float* left, const float* right, int numSamples,

@@ -83,6 +83,74 @@ void DynamicsProcessor::configure() noexcept
     bandGainDb = describe (ParameterIndex::gainLow).displayMax * s.gain;
 }
 
+DynamicsProcessor::ComputerValues DynamicsProcessor::valuesFor (float thresholdBottomDb, float thresholdTopDb,
+                                                                float depth, float detectorGainDb, float outputOffsetDb,
+                                                                float attackMs, float releaseMs) const noexcept
+{
+    const auto& s = *settings;
+    const auto rate = detectors.empty() ? 44100.0f : detectors.front().sampleRate;
+    const auto scaledDetectorGainDb = depth * detectorGainDb;
+    const auto scaledOutputOffsetDb = depth * outputOffsetDb;
+
+    ComputerValues values;
+    values.inputGain = decibelsToGain (scaledDetectorGainDb);
+    values.attack = OV::EnvelopeDetector::coefficientFor (attackMs, rate);
+    values.release = OV::EnvelopeDetector::coefficientFor (releaseMs, rate);
+    values.thresholdBottom = thresholdBottomDb;
+    values.thresholdTop = thresholdTopDb;
+    values.slopeBottom = 1.0f / ratioForDepth (s.expansion ? expansionRatioBottom : ratioBottom, depth);
+    values.slopeTop = 1.0f / ratioForDepth (s.expansion ? expansionRatioTop : ratioTop, depth);
+    values.outputOffsetDb = scaledOutputOffsetDb;
+    values.outputGain = decibelsToGain (scaledOutputOffsetDb);
+    return values;
+}
+
+DynamicsProcessor::ComputerValues DynamicsProcessor::configuredValues (int channel) const noexcept
+{
+    const auto& s = *settings;
+    const auto& detector = detectors[(size_t) channel];
+    return {inputGain,      detector.attackCoefficient,  detector.releaseCoefficient, s.thresholdBottom,
+            s.thresholdTop, 1.0f / effectiveRatioBottom, 1.0f / effectiveRatioTop,    s.outputOffsetDb,
+            outputGain};
+}
+
+float DynamicsProcessor::process (float sample, int channel, float gainScale, const ComputerValues& values)
+{
+    const auto& s = *settings;
+
+    if (s.anySoloActive && !s.solo)
+        return 0.0f;
+
+    if (s.bypass)
+        return sample;
+
+    auto& detector = detectors[(size_t) channel];
+    detector.attackCoefficient = values.attack;
+    detector.releaseCoefficient = values.release;
+
+    const auto y = sample * values.inputGain;
+    const auto level = detector.processSample (y);
+    onInputLevel (level);
+
+    float target;
+
+    if (values.thresholdBottom > level)
+        target = values.thresholdBottom + (level - values.thresholdBottom) * values.slopeBottom;
+    else if (level > values.thresholdTop)
+        target = values.thresholdTop + (level - values.thresholdTop) * values.slopeTop;
+    else
+    {
+        onOutputLevel (level + bandGainDb);
+        return y * values.outputGain * s.gainLinear * gainScale;
+    }
+
+    onOutputLevel (level <= reportedFloorDb ? reportedFloorDb : target + values.outputOffsetDb + bandGainDb);
+
+    const auto gainDb = values.outputOffsetDb + bandGainDb + (target - level);
+    constexpr float ln10Over20 = 0.11512925465f;
+    return y * std::exp (std::max (minimumGainDb, gainDb) * ln10Over20) * gainScale;
+}
+
 float DynamicsProcessor::process (float sample, int channel, float gainScale)
 {
     const auto& s = *settings;

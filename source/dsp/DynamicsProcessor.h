@@ -66,6 +66,16 @@ public:
     /** Lowest output level reported outside the thresholds. */
     static constexpr float reportedFloorDb = -80.0f;
 
+    /** The values the gain computer runs on, as configure() and the detectors hold
+        them: what the SIMD lanes load, and what a glide moves between. */
+    struct ComputerValues
+    {
+        float inputGain, attack, release;
+        float thresholdBottom, thresholdTop;
+        float slopeBottom, slopeTop; // 1 / effective ratio
+        float outputOffsetDb, outputGain;
+    };
+
     DynamicsProcessor (BandSettings* settings, std::function<void (float)> onInputLevel,
                        std::function<void (float)> onOutputLevel);
 
@@ -91,6 +101,19 @@ public:
         gainScale multiplies the processed band (not a bypassed one): the chain glides
         a band gain change with it, and it is exactly 1 at rest. */
     float process (float sample, int channel, float gainScale = 1.0f);
+
+    /** The same with the gain computer on the given values instead of the configured
+        ones, while they glide; the channel's detector keeps the given times. */
+    float process (float sample, int channel, float gainScale, const ComputerValues& values);
+
+    /** What configure() and setTimes() make of these settings (thresholds in dB, the
+        detector gain and output offset before depth scales them, times in ms), with
+        the same arithmetic, so that a glide ends exactly where a steady setting is. */
+    ComputerValues valuesFor (float thresholdBottomDb, float thresholdTopDb, float depth, float detectorGainDb,
+                              float outputOffsetDb, float attackMs, float releaseMs) const noexcept;
+
+    /** The values configure() and setTimes() left, with the times of this channel's detector. */
+    ComputerValues configuredValues (int channel) const noexcept;
 
     BandSettings* settings;
     std::function<void (float)> onInputLevel;

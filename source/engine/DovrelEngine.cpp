@@ -1,6 +1,4 @@
 #include "engine/DovrelEngine.h"
-#include "dsp/GainMath.h"
-#include "parameters/ParameterTable.h"
 
 #include <cstring>
 
@@ -48,6 +46,7 @@ DovrelEngine::DovrelEngine() = default;
 void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int channels)
 {
     prepared = false;
+    firDesigns.stop();
     numChannels = std::max (0, channels);
     maximumBlockSize = std::max (1, maximumExpectedSamplesPerBlock);
     hostSampleRate = (float) sampleRate;
@@ -57,14 +56,20 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
     latency2x = (int) oversampler2x.getLatencyInSamples();
     latency8x = (int) oversampler8x.getLatencyInSamples();
 
+    std::vector<CrossoverFir*> firs;
     for (size_t i = 0; i < chains.size(); ++i)
-        chains[i].prepare ((float) factors[i] * hostSampleRate, hostSampleRate, numChannels);
+    {
+        auto& chain = chains[i];
+        chain.prepare ((float) factors[i] * hostSampleRate, hostSampleRate, numChannels, maximumBlockSize * factors[i]);
+        chain.configure (snapshot);
+        chain.designFilters();
+        firs.push_back (&chain.getSplitter().getLowFir());
+        firs.push_back (&chain.getSplitter().getHighFir());
+    }
     crossoverLatency = chains[0].getSplitter().latencySamples;
+    firDesigns.start (std::move (firs));
 
-    const auto maxProcessingSamples = maximumBlockSize * factors.back();
-    for (auto* glide : processingRateGlides())
-        glide->prepare (sampleRate, maxProcessingSamples);
-    noiseMix.prepare (sampleRate, maximumBlockSize);
+    glides.prepare (sampleRate, sampleRate * factors.back(), maximumBlockSize, maximumBlockSize * factors.back());
     hostBypassFade.prepare (sampleRate, maximumBlockSize);
 
     noise.prepare (hostSampleRate, numChannels);
@@ -97,11 +102,6 @@ void DovrelEngine::clearSignalState() noexcept
     noise.clearState();
 }
 
-std::array<GainGlide*, 8> DovrelEngine::processingRateGlides() noexcept
-{
-    return {&inputGain, &outputGain, &mix, &bandGains[0], &bandGains[1], &bandGains[2], &preGain, &postGain};
-}
-
 bool DovrelEngine::checkAndUpdateOversampler (int oversampleMode) noexcept
 {
     const auto index = chainIndexFor (oversampleMode);
@@ -118,9 +118,7 @@ bool DovrelEngine::checkAndUpdateOversampler (int oversampleMode) noexcept
     if (activeOversampler != nullptr && prepared)
         activeOversampler->reset();
 
-    const auto rate = (double) chains[(size_t) index].getSampleRate();
-    for (auto* glide : processingRateGlides())
-        glide->setSampleRate (rate);
+    glides.setProcessingRate ((double) chains[(size_t) index].getSampleRate());
 
     return true;
 }
@@ -151,30 +149,12 @@ void DovrelEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
 void DovrelEngine::updateGlideTargets() noexcept
 {
-    const auto& p = snapshot;
-    // Below full mix the in and out gains span less, so that a blend never jumps.
-    using P = ParameterIndex;
-    const auto mixScale = std::min (p.mix, 1.0f);
-    const auto inRange = describe (P::in).displayMax * mixScale;
-    const auto outRange = describe (P::out).displayMax * mixScale;
-
-    inputGain.setTarget (gainForDecibels (inRange * p.in));
-    outputGain.setTarget (gainForDecibels (outRange * p.out));
-    mix.setTarget (p.mix);
-    noiseMix.setTarget (p.mix);
+    glides.setTargets (snapshot);
     hostBypassFade.setTarget (hostBypassed ? 1.0f : 0.0f);
-
-    for (size_t b = 0; b < 3; ++b)
-        bandGains[b].setTarget (gainForDecibels (realValue (bandParameters.gain[b], p.gain[b])));
-
-    preGain.setTarget (DistortionStage::userGainFor (p.preGain));
-    postGain.setTarget (DistortionStage::userGainFor (p.postGain));
 
     if (glidesStartAtTarget)
     {
-        for (auto* glide : processingRateGlides())
-            glide->jumpToTarget();
-        noiseMix.jumpToTarget();
+        glides.jumpToTargets();
         hostBypassFade.jumpToTarget();
         glidesStartAtTarget = false;
     }
@@ -201,22 +181,15 @@ void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, in
     noise.setLevel (snapshot.noise);
     updateGlideTargets();
 
-    noise.process (buffer, start, numSamples, noiseMix.fill (numSamples));
+    const auto noiseRamps = glides.fillNoise (numSamples);
+    noise.process (buffer, start, numSamples, noiseRamps.mix, noiseRamps.level);
 
     auto hostBlock = juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t) start, (size_t) numSamples);
     const auto upsample = activeOversampler != nullptr && numChannels > 0 && bufferChannels == numChannels;
     auto block = upsample ? activeOversampler->processSamplesUp (hostBlock) : hostBlock;
 
     const auto length = (int) block.getNumSamples();
-    ProcessingChain::Ramps ramps;
-    ramps.inputGain = inputGain.fill (length);
-    ramps.outputGain = outputGain.fill (length);
-    ramps.mix = mix.fill (length);
-    for (size_t b = 0; b < 3; ++b)
-        ramps.bandGain[b] = bandGains[b].fillRelative (length);
-    ramps.preGain = preGain.fillRelative (length);
-    ramps.postGain = postGain.fillRelative (length);
-
+    const auto ramps = glides.fill (length);
     chain.process (block, ramps, meterChannel);
 
     if (upsample)

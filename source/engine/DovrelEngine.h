@@ -3,7 +3,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/DelayedDryInput.h"
+#include "engine/EngineGlides.h"
 #include "engine/EngineLevels.h"
+#include "engine/FirDesignWorker.h"
 #include "engine/GainGlide.h"
 #include "engine/HalfBandOversampler.h"
 #include "engine/ParameterSnapshot.h"
@@ -61,6 +63,20 @@ public:
     int getOversamplerLatency (int oversampleMode) const noexcept;
     int getCrossoverLatency() const noexcept { return crossoverLatency; }
 
+    /** Offline (a render faster than real time), a block may make or wait for a
+        crossover FIR design that is due, so that the output does not depend on how
+        fast the design thread is; in real time (the default) it never waits. */
+    void setNonRealtime (bool isNonRealtime) noexcept
+    {
+        for (auto& chain : chains)
+            chain.setNonRealtime (isNonRealtime);
+    }
+
+    /** For tests and tools, between blocks: waits until every FIR design asked for
+        is made, or holds the design thread. */
+    void waitForCrossoverDesigns() const { firDesigns.waitUntilIdle(); }
+    void pauseCrossoverDesigns (bool shouldPause) noexcept { firDesigns.setPaused (shouldPause); }
+
     /** The noise's random sequence, for reproducible renders and tests. */
     void setNoiseSeed (juce::int64 seed) noexcept { noise.setSeed (seed); }
 
@@ -100,8 +116,6 @@ private:
     void resetAfterFault (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     /** Filters, convolvers, oversamplers and envelopes back to silence. */
     void clearSignalState() noexcept;
-    /** The glides that run at the processing rate (all but the noise's). */
-    std::array<GainGlide*, 8> processingRateGlides() noexcept;
 
     EngineLevels levels;
     ParameterSnapshot snapshot;
@@ -114,15 +128,16 @@ private:
     std::array<ProcessingChain, 3> chains{ProcessingChain{levels}, ProcessingChain{levels}, ProcessingChain{levels}};
     int activeChainIndex = 0;
 
-    GainGlide inputGain, outputGain, mix, noiseMix;
-    std::array<GainGlide, 3> bandGains;
-    GainGlide preGain, postGain;
+    EngineGlides glides;
     GainGlide hostBypassFade;
     bool hostBypassed = false;
     bool glidesStartAtTarget = true;
 
     SignalFollowingNoise noise;
     DelayedDryInput dryInput;
+
+    // After the chains, so that it stops before they go.
+    FirDesignWorker firDesigns;
 
     bool prepared = false;
     float hostSampleRate = 0.0f;

@@ -5,7 +5,7 @@ namespace Dovrel
 DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
                                              const std::array<DynamicsProcessor*, 3>& processors, int firstChannel,
                                              BandFrame* frames, int numSamples, const float* mix,
-                                             const std::array<const float*, 3>& gainScale) noexcept
+                                             const std::array<const float*, 3>& gainScale, const Glide* glide) noexcept
 {
     LaneKernels::DynamicsJob job{};
     std::array<OV::EnvelopeDetector*, 8> detectors{};
@@ -27,22 +27,39 @@ DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
             auto& detector = processor->detectors[channel];
             detectors[lane] = &detector;
 
-            job.inputGain[lane] = processor->inputGain;
-            job.attack[lane] = detector.attackCoefficient;
-            job.release[lane] = detector.releaseCoefficient;
+            const auto values =
+                glide != nullptr ? glide->start[(size_t) band] : processor->configuredValues ((int) channel);
+            job.inputGain[lane] = values.inputGain;
+            job.attack[lane] = values.attack;
+            job.release[lane] = values.release;
             job.envelope[lane] = detector.envelope;
-            job.thresholdBottom[lane] = settings.thresholdBottom;
-            job.thresholdTop[lane] = settings.thresholdTop;
-            job.slopeBottom[lane] = 1.0f / processor->effectiveRatioBottom;
-            job.slopeTop[lane] = 1.0f / processor->effectiveRatioTop;
-            job.outputOffsetDb[lane] = settings.outputOffsetDb;
+            job.thresholdBottom[lane] = values.thresholdBottom;
+            job.thresholdTop[lane] = values.thresholdTop;
+            job.slopeBottom[lane] = values.slopeBottom;
+            job.slopeTop[lane] = values.slopeTop;
+            job.outputOffsetDb[lane] = values.outputOffsetDb;
             job.bandGainDb[lane] = processor->bandGainDb;
             job.linearGain[lane] = settings.gainLinear;
-            job.outputGain[lane] = processor->outputGain;
+            job.outputGain[lane] = values.outputGain;
+
+            if (glide != nullptr)
+            {
+                const auto& step = glide->step[(size_t) band];
+                job.inputGainStep[lane] = step.inputGain;
+                job.attackStep[lane] = step.attack;
+                job.releaseStep[lane] = step.release;
+                job.thresholdBottomStep[lane] = step.thresholdBottom;
+                job.thresholdTopStep[lane] = step.thresholdTop;
+                job.slopeBottomStep[lane] = step.slopeBottom;
+                job.slopeTopStep[lane] = step.slopeTop;
+                job.outputOffsetDbStep[lane] = step.outputOffsetDb;
+                job.outputGainStep[lane] = step.outputGain;
+            }
             job.silenced[lane] = settings.anySoloActive && !settings.solo ? 1.0f : 0.0f;
             job.bypassed[lane] = settings.bypass ? 1.0f : 0.0f;
         }
 
+    job.gliding = glide != nullptr;
     kernels.dynamics (job, frames, numSamples, mix, gainScale);
 
     for (size_t lane = 0; lane < 8; ++lane)

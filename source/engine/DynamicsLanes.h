@@ -26,13 +26,21 @@ public:
         std::array<float, 3> input, output;
     };
 
+    /** The gain computers' values while they glide: each band's values at the first
+        sample and what they gain per sample. */
+    struct Glide
+    {
+        std::array<DynamicsProcessor::ComputerValues, 3> start, step;
+    };
+
     /** Processes the frames in place and blends every band with its input by mix:
         a lane leaves as mix * processed + (1 - mix) * band, exactly the processed
         band at mix >= 1. gainScale[b] multiplies band b's processed signal per
         sample (the gliding band gain, 1 at rest). The right lanes read and write
-        the processors' detectors of firstChannel + 1 when that channel exists. */
+        the processors' detectors of firstChannel + 1 when that channel exists. With a
+        glide, the gain computers run on its values instead of the configured ones. */
     static Peaks process (const LaneKernels& kernels, const std::array<DynamicsProcessor*, 3>& processors,
                           int firstChannel, BandFrame* frames, int numSamples, const float* mix,
-                          const std::array<const float*, 3>& gainScale) noexcept;
+                          const std::array<const float*, 3>& gainScale, const Glide* glide = nullptr) noexcept;
 };
 } // namespace Dovrel

@@ -36,6 +36,30 @@ namespace
         negativeLevel.store (-negative.currentLevel(), std::memory_order_relaxed);
         positiveLevel.store (positive.currentLevel(), std::memory_order_relaxed);
     }
+
+    using ComputerValues = DynamicsProcessor::ComputerValues;
+
+    constexpr float ComputerValues::*computerFields[] = {
+        &ComputerValues::inputGain,       &ComputerValues::attack,         &ComputerValues::release,
+        &ComputerValues::thresholdBottom, &ComputerValues::thresholdTop,   &ComputerValues::slopeBottom,
+        &ComputerValues::slopeTop,        &ComputerValues::outputOffsetDb, &ComputerValues::outputGain};
+
+    bool equal (const std::array<ComputerValues, 3>& a, const std::array<ComputerValues, 3>& b) noexcept
+    {
+        for (size_t band = 0; band < 3; ++band)
+            for (auto field : computerFields)
+                if (a[band].*field != b[band].*field)
+                    return false;
+        return true;
+    }
+
+    /** One sample further along a glide: exactly the kernels' step. */
+    void advance (std::array<ComputerValues, 3>& values, const std::array<ComputerValues, 3>& step) noexcept
+    {
+        for (size_t b = 0; b < 3; ++b)
+            for (auto field : computerFields)
+                values[b].*field += step[b].*field;
+    }
 } // namespace
 
 ProcessingChain::ProcessingChain (EngineLevels& levelsToPublish)
@@ -52,10 +76,17 @@ ProcessingChain::ProcessingChain (EngineLevels& levelsToPublish)
 {
 }
 
-void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate, int numChannels)
+void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate, int numChannels, int maxSamples)
 {
     sampleRate = processingSampleRate;
-    splitter.reset (sampleRate, hostSampleRate, numChannels);
+    const auto factor = std::max (1, (int) std::lround (sampleRate / std::max (1.0f, hostSampleRate)));
+    gridSamples = gridHostSamples * factor;
+    segments.assign ((size_t) (std::max (1, maxSamples) / gridSamples + 2), {});
+    numSegments = 0;
+    clock = 0;
+    dynamicsAtRest = true;
+
+    splitter.reset (sampleRate, hostSampleRate, numChannels, maxSamples);
 
     for (auto [dynamics, tuning] : bandDynamics())
     {
@@ -138,18 +169,13 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
         bands[b]->gainLinear = gainForDecibels (realValue (bandParameters.gain[b], p.gain[b]));
     }
 
-    const auto clampCutoff = [this] (float hz)
-    {
-        const auto highest = sampleRate / 2.01f;
-        if (hz > highest)
-            hz = highest;
-        if (hz < 20.0f)
-            hz = 20.0f;
-        return hz;
-    };
-    const auto lowCutoff = clampCutoff (cutoffRange.convertFrom0to1 (p.lowBandCutoff));
-    const auto highCutoff = clampCutoff (cutoffRange.convertFrom0to1 (p.highBandCutoff));
-    splitter.updateFilters (lowCutoff, highCutoff, p.softerMultibandSlope ? 0 : 1, p.numBands, p.linearPhase);
+    // The splitter takes them in process(), where it is known whether they glide.
+    targets = p;
+    lowCutoffTarget = cutoffHzFor (p.lowBandCutoff);
+    highCutoffTarget = cutoffHzFor (p.highBandCutoff);
+    slopeMode = p.softerMultibandSlope ? 0 : 1;
+    numBands = p.numBands;
+    linearPhase = p.linearPhase;
 
     preDistortionActive = preDistortionSettings.amount > 0.00001f;
     postDistortionActive = postDistortionSettings.amount > 0.00001f;
@@ -159,16 +185,183 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
 
     preDistortion.update();
     postDistortion.update();
+    stageUserGains = {DistortionStage::userGainFor (preDistortionSettings.gain),
+                      DistortionStage::userGainFor (postDistortionSettings.gain)};
+}
+
+void ProcessingChain::designFilters() noexcept
+{
+    splitter.updateFilters (lowCutoffTarget, highCutoffTarget, slopeMode, numBands, linearPhase);
+    if (!linearPhase)
+        splitter.designFirs();
+}
+
+float ProcessingChain::cutoffHzFor (float parameter) const noexcept
+{
+    auto hz = cutoffRange.convertFrom0to1 (parameter);
+    const auto highest = sampleRate / 2.01f;
+    if (hz > highest)
+        hz = highest;
+    if (hz < 20.0f)
+        hz = 20.0f;
+    return hz;
+}
+
+ProcessingChain::BandValues ProcessingChain::configuredValues() const noexcept
+{
+    BandValues values{};
+    if (bandSamples.empty())
+        return values;
+
+    const DynamicsProcessor* processors[] = {&lowDynamics, &midDynamics, &highDynamics};
+    for (size_t b = 0; b < 3; ++b)
+        values[b] = processors[b]->configuredValues (0);
+    return values;
+}
+
+ProcessingChain::BandValues ProcessingChain::gridValuesAt (const Ramps& ramps, int n) const noexcept
+{
+    const auto& p = targets;
+    const auto valueAt = [n] (const float* ramp, float target) { return ramp != nullptr ? ramp[n] : target; };
+    const auto depth = valueAt (ramps.depth, p.depth);
+    const auto factor = DynamicsProcessor::speedFactorFor (valueAt (ramps.speed, p.speed));
+
+    const DynamicsProcessor* processors[] = {&lowDynamics, &midDynamics, &highDynamics};
+    const DynamicsProcessor::BandTuning* tunings[] = {&DynamicsProcessor::lowBand, &DynamicsProcessor::midBand,
+                                                      &DynamicsProcessor::highBand};
+    BandValues values{};
+    for (size_t b = 0; b < 3; ++b)
+    {
+        const auto expansion = processors[b]->settings->expansion;
+        values[b] = processors[b]->valuesFor (
+            realValue (bandParameters.thresholdBottom[b], valueAt (ramps.thresholdBottom[b], p.thresholdBottom[b])),
+            realValue (bandParameters.thresholdTop[b], valueAt (ramps.thresholdTop[b], p.thresholdTop[b])), depth,
+            tunings[b]->detectorGainDbFor (expansion), tunings[b]->outputOffsetDbFor (expansion),
+            tunings[b]->attackMsFor (factor), tunings[b]->releaseMsFor (factor));
+    }
+    return values;
+}
+
+void ProcessingChain::planSegments (const Ramps& ramps, int numSamples) noexcept
+{
+    const auto crossoversMove = !linearPhase && (ramps.lowCutoff != nullptr || ramps.highCutoff != nullptr);
+    auto dynamicsMove = !dynamicsAtRest || ramps.depth != nullptr || ramps.speed != nullptr;
+    for (size_t b = 0; b < 3; ++b)
+        dynamicsMove = dynamicsMove || ramps.thresholdBottom[b] != nullptr || ramps.thresholdTop[b] != nullptr;
+
+    auto lowHz = splitter.lowCutoff, highHz = splitter.highCutoff;
+
+    if (!crossoversMove && !dynamicsMove)
+    {
+        segments[0] = {0, numSamples, lowHz, highHz, false, {}};
+        numSegments = 1;
+        // What a glide that starts later starts from.
+        lastGridValues = previousGridValues = configuredValues();
+        return;
+    }
+
+    const auto atRest = configuredValues();
+    const auto grid = (std::int64_t) gridSamples;
+    numSegments = 0;
+
+    for (int start = 0; start < numSamples;)
+    {
+        // Grid points are counted from preparation, so that they fall on the same
+        // samples whatever the blocks.
+        const auto time = clock + start;
+        const auto sinceGridPoint = (int) (time % grid);
+
+        if (sinceGridPoint == 0)
+        {
+            if (crossoversMove)
+            {
+                if (ramps.lowCutoff != nullptr)
+                    lowHz = cutoffHzFor (ramps.lowCutoff[start]);
+                if (ramps.highCutoff != nullptr)
+                    highHz = cutoffHzFor (ramps.highCutoff[start]);
+            }
+
+            if (dynamicsMove)
+            {
+                previousGridValues = lastGridValues;
+                lastGridValues = gridValuesAt (ramps, start);
+            }
+        }
+
+        auto& segment = segments[(size_t) numSegments++];
+        segment.start = start;
+        segment.end = std::min (numSamples, start + gridSamples - sinceGridPoint);
+        segment.lowCutoff = lowHz;
+        segment.highCutoff = highHz;
+        segment.dynamicsGlide =
+            dynamicsMove && !(equal (lastGridValues, previousGridValues) && equal (lastGridValues, atRest));
+
+        if (segment.dynamicsGlide)
+            for (size_t b = 0; b < 3; ++b)
+                for (auto field : computerFields)
+                {
+                    const auto step = (lastGridValues[b].*field - previousGridValues[b].*field) / (float) gridSamples;
+                    segment.glide.step[b].*field = step;
+                    segment.glide.start[b].*field = previousGridValues[b].*field + step * (float) sinceGridPoint;
+                }
+
+        start = segment.end;
+    }
+
+    dynamicsAtRest = equal (lastGridValues, previousGridValues) && equal (lastGridValues, atRest);
 }
 
 void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept
 {
+    const auto numSamples = (int) block.getNumSamples();
+
+    // A crossover that glides keeps, up to the block's first grid point, what the
+    // last one gave it.
+    // The FIRs follow through designs made on the worker thread.
+    splitter.followFilters (ramps.lowCutoff != nullptr ? splitter.lowCutoff : lowCutoffTarget,
+                            ramps.highCutoff != nullptr ? splitter.highCutoff : highCutoffTarget, slopeMode, numBands,
+                            linearPhase);
+    splitter.planLinearPhase (
+        numSamples, ramps.lowCutoff != nullptr, ramps.highCutoff != nullptr, nonRealtime,
+        [&] (int n) { return ramps.lowCutoff != nullptr ? cutoffHzFor (ramps.lowCutoff[n]) : lowCutoffTarget; },
+        [&] (int n) { return ramps.highCutoff != nullptr ? cutoffHzFor (ramps.highCutoff[n]) : highCutoffTarget; });
+
+    planSegments (ramps, numSamples);
+
     // A block that starts or stops the band split stops it one sample in, as the
     // per-sample path does: such a block, rare, runs through that path.
     if (scalarPath || bandsSkipped != allBandsBypassed)
         processScalar (block, ramps, meterChannel);
     else
         processLanes (block, ramps, meterChannel);
+
+    clock += numSamples;
+}
+
+bool ProcessingChain::stageRuns (size_t stage, const Ramps& ramps) const noexcept
+{
+    return (stage == 0 ? preDistortionActive : postDistortionActive) || ramps.stages[stage].amount != nullptr;
+}
+
+float ProcessingChain::processStageSample (size_t stage, float x, int n, const Ramps& ramps) const noexcept
+{
+    const auto& distortion = stage == 0 ? preDistortion : postDistortion;
+    const auto gain = stage == 0 ? ramps.preGain[n] : ramps.postGain[n];
+    const auto& moving = ramps.stages[stage];
+
+    if (!moving.moves())
+        return distortion.processSample (x, ramps.mix[n], gain);
+
+    const auto& settings = stage == 0 ? preDistortionSettings : postDistortionSettings;
+    const auto amount = moving.amount != nullptr ? moving.amount[n] : settings.amount;
+
+    if (moving.drive == nullptr && moving.type == nullptr)
+        return DistortionStage::processSample (x, ramps.mix[n], gain, amount, distortion.getShape());
+
+    const auto shape =
+        DistortionStage::shapeFor (moving.drive != nullptr ? moving.drive[n] : settings.drive,
+                                   moving.type != nullptr ? moving.type[n] : settings.type, stageUserGains[stage]);
+    return DistortionStage::processSample (x, ramps.mix[n], gain, amount, shape);
 }
 
 void ProcessingChain::processScalar (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept
@@ -176,13 +369,27 @@ void ProcessingChain::processScalar (juce::dsp::AudioBlock<float> block, const R
     const auto numChannels = std::min ((int) block.getNumChannels(), (int) bandSamples.size());
     const auto numSamples = (int) block.getNumSamples();
 
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto* samples = block.getChannelPointer ((size_t) c);
-        const auto metered = c == meterChannel;
+    juce::ignoreUnused (numSamples);
 
-        for (int n = 0; n < numSamples; ++n)
-            samples[n] = processSample (samples[n], c, n, ramps, metered);
+    for (int i = 0; i < numSegments; ++i)
+    {
+        const auto& segment = segments[(size_t) i];
+        splitter.moveCutoffs (segment.lowCutoff, segment.highCutoff);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* samples = block.getChannelPointer ((size_t) c);
+            const auto metered = c == meterChannel;
+            auto values = segment.glide.start;
+
+            for (int n = segment.start; n < segment.end; ++n)
+            {
+                samples[n] =
+                    processSample (samples[n], c, n, ramps, metered, segment.dynamicsGlide ? &values : nullptr);
+                if (segment.dynamicsGlide)
+                    advance (values, segment.glide.step);
+            }
+        }
     }
 }
 
@@ -200,8 +407,15 @@ void ProcessingChain::processLanes (juce::dsp::AudioBlock<float> block, const Ra
             auto* left = block.getChannelPointer ((size_t) c);
             auto* right = c + 1 < numChannels ? block.getChannelPointer ((size_t) c + 1) : nullptr;
 
-            for (int start = 0; start < numSamples; start += framesPerPiece)
-                processPairBands (c, left, right, start, std::min (framesPerPiece, numSamples - start), ramps);
+            for (int i = 0; i < numSegments; ++i)
+            {
+                const auto& segment = segments[(size_t) i];
+                splitter.moveCutoffs (segment.lowCutoff, segment.highCutoff);
+
+                for (int start = segment.start; start < segment.end; start += framesPerPiece)
+                    processPairBands (c, left, right, segment, start, std::min (framesPerPiece, segment.end - start),
+                                      ramps);
+            }
         }
 
     for (int c = 0; c < numChannels; ++c)
@@ -217,20 +431,31 @@ void ProcessingChain::processStageIn (float* samples, int numSamples, const Ramp
         publishSwing (samples, numSamples, preNegativeDetector, prePositiveDetector, levels.preLevelNegative,
                       levels.preLevelPositive);
 
-    if (preDistortionActive)
+    if (ramps.stages[0].moves() && stageRuns (0, ramps))
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = processStageSample (0, samples[n], n, ramps);
+    else if (preDistortionActive)
         for (int n = 0; n < numSamples; ++n)
             samples[n] = preDistortion.processSample (samples[n], ramps.mix[n], ramps.preGain[n]);
 }
 
-void ProcessingChain::processPairBands (int firstChannel, float* left, float* right, int start, int numSamples,
-                                        const Ramps& ramps) noexcept
+void ProcessingChain::processPairBands (int firstChannel, float* left, float* right, const Segment& segment, int start,
+                                        int numSamples, const Ramps& ramps) noexcept
 {
     splitter.splitPair (kernels, firstChannel, left + start, right != nullptr ? right + start : nullptr, numSamples,
                         frames.data());
 
+    // A segment longer than a piece (only one that does not glide) starts each piece afresh.
+    auto glide = segment.glide;
+    if (segment.dynamicsGlide && start != segment.start)
+        for (size_t b = 0; b < 3; ++b)
+            for (auto field : computerFields)
+                glide.start[b].*field += glide.step[b].*field * (float) (start - segment.start);
+
     const auto peaks = DynamicsLanes::process (
         kernels, {&lowDynamics, &midDynamics, &highDynamics}, firstChannel, frames.data(), numSamples,
-        ramps.mix + start, {ramps.bandGain[0] + start, ramps.bandGain[1] + start, ramps.bandGain[2] + start});
+        ramps.mix + start, {ramps.bandGain[0] + start, ramps.bandGain[1] + start, ramps.bandGain[2] + start},
+        segment.dynamicsGlide ? &glide : nullptr);
 
     EngineLevels::Band* bandLevels[] = {&levels.low, &levels.mid, &levels.high};
     for (size_t b = 0; b < 3; ++b)
@@ -261,7 +486,10 @@ void ProcessingChain::processStageOut (float* samples, int numSamples, const Ram
         publishSwing (samples, numSamples, postNegativeDetector, postPositiveDetector, levels.postLevelNegative,
                       levels.postLevelPositive);
 
-    if (postDistortionActive)
+    if (ramps.stages[1].moves() && stageRuns (1, ramps))
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = processStageSample (1, samples[n], n, ramps);
+    else if (postDistortionActive)
         for (int n = 0; n < numSamples; ++n)
             samples[n] = postDistortion.processSample (samples[n], ramps.mix[n], ramps.postGain[n]);
 
@@ -269,7 +497,8 @@ void ProcessingChain::processStageOut (float* samples, int numSamples, const Ram
         samples[n] *= ramps.outputGain[n];
 }
 
-float ProcessingChain::processSample (float sample, int channel, int n, const Ramps& ramps, bool metered) noexcept
+float ProcessingChain::processSample (float sample, int channel, int n, const Ramps& ramps, bool metered,
+                                      const BandValues* glidingValues) noexcept
 {
     auto x = sample * ramps.inputGain[n];
     const auto mix = ramps.mix[n];
@@ -277,8 +506,8 @@ float ProcessingChain::processSample (float sample, int channel, int n, const Ra
     if (metered)
         publishSwing (x, preNegativeDetector, prePositiveDetector, levels.preLevelNegative, levels.preLevelPositive);
 
-    if (preDistortionActive)
-        x = preDistortion.processSample (x, mix, ramps.preGain[n]);
+    if (stageRuns (0, ramps))
+        x = processStageSample (0, x, n, ramps);
 
     if (!bandsSkipped)
     {
@@ -289,9 +518,19 @@ float ProcessingChain::processSample (float sample, int channel, int n, const Ra
         const auto blend = [mix] (float band, float processed)
         { return mix >= 1.0f ? processed : (1.0f - mix) * band + mix * processed; };
 
-        x = blend (bands[0], lowDynamics.process (bands[0], channel, ramps.bandGain[0][n])) +
-            blend (bands[1], midDynamics.process (bands[1], channel, ramps.bandGain[1][n])) +
-            blend (bands[2], highDynamics.process (bands[2], channel, ramps.bandGain[2][n]));
+        if (glidingValues != nullptr)
+        {
+            const auto& v = *glidingValues;
+            x = blend (bands[0], lowDynamics.process (bands[0], channel, ramps.bandGain[0][n], v[0])) +
+                blend (bands[1], midDynamics.process (bands[1], channel, ramps.bandGain[1][n], v[1])) +
+                blend (bands[2], highDynamics.process (bands[2], channel, ramps.bandGain[2][n], v[2]));
+        }
+        else
+        {
+            x = blend (bands[0], lowDynamics.process (bands[0], channel, ramps.bandGain[0][n])) +
+                blend (bands[1], midDynamics.process (bands[1], channel, ramps.bandGain[1][n])) +
+                blend (bands[2], highDynamics.process (bands[2], channel, ramps.bandGain[2][n]));
+        }
     }
 
     // The split stops one sample after all bands are bypassed.
@@ -301,8 +540,8 @@ float ProcessingChain::processSample (float sample, int channel, int n, const Ra
         publishSwing (x, postNegativeDetector, postPositiveDetector, levels.postLevelNegative,
                       levels.postLevelPositive);
 
-    if (postDistortionActive)
-        x = postDistortion.processSample (x, mix, ramps.postGain[n]);
+    if (stageRuns (1, ramps))
+        x = processStageSample (1, x, n, ramps);
 
     return x * ramps.outputGain[n];
 }

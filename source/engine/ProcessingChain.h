@@ -30,7 +30,16 @@ namespace Dovrel
 
     The engine keeps one chain per oversampling factor, all prepared up front, so
     that switching the factor on the audio thread only selects another chain (and
-    clears it) instead of re-preparing one. */
+    clears it) instead of re-preparing one.
+
+    Parameters that glide (the engine's EngineGlides) arrive as per-sample values.
+    The distortion stages follow them sample by sample. The gain computers of the
+    dynamics and the IIR crossovers follow them on a grid of gridHostSamples host
+    samples (counted from preparation, so that the grid is the same whatever the
+    block sizes): the crossovers' coefficients are recomputed at every grid point,
+    and the gain computers' values run in a straight line from one grid point's
+    values to the next one's (one grid step late). A parameter at rest costs nothing
+    and gives exactly what a steady setting gives. */
 class ProcessingChain
 {
 public:
@@ -45,13 +54,37 @@ public:
         std::array<const float*, 3> bandGain{};
         const float* preGain = nullptr;
         const float* postGain = nullptr;
+
+        /** The parameters that move in this block, in their own range (as in
+            ParameterSnapshot); nullptr for each one at rest. */
+        std::array<const float*, 3> thresholdBottom{}, thresholdTop{};
+        const float* depth = nullptr;
+        const float* speed = nullptr;
+        const float* lowCutoff = nullptr;
+        const float* highCutoff = nullptr;
+
+        /** Pre, then post stage. */
+        struct Stage
+        {
+            const float* amount = nullptr;
+            const float* drive = nullptr;
+            const float* type = nullptr;
+
+            bool moves() const noexcept { return amount != nullptr || drive != nullptr || type != nullptr; }
+        };
+        std::array<Stage, 2> stages{};
     };
+
+    /** Host samples between the points at which the gain computers and the IIR
+        crossovers take up the values of the parameters that glide. */
+    static constexpr int gridHostSamples = 8;
 
     explicit ProcessingChain (EngineLevels& levelsToPublish);
 
     /** Sizes everything for a processing rate, the host rate (which fixes the
-        crossover latency) and a channel count; clears all state. Allocates. */
-    void prepare (float processingSampleRate, float hostSampleRate, int numChannels);
+        crossover latency and the grid), a channel count and blocks of up to
+        maxSamples at the processing rate; clears all state. Allocates. */
+    void prepare (float processingSampleRate, float hostSampleRate, int numChannels, int maxSamples);
 
     /** Silences every filter, convolver and detector, so that nothing the chain
         held comes out when it runs again. Never allocates. */
@@ -59,6 +92,19 @@ public:
 
     /** Derives all settings from the parameters, once per block. */
     void configure (const ParameterSnapshot& parameters) noexcept;
+
+    /** Computes every crossover filter for the parameters of the last configure(),
+        the linear-phase FIRs included whether they play or not. Designs FIRs: for
+        preparation, not for the audio thread. */
+    void designFilters() noexcept;
+
+    /** Offline, a block may make or wait for an FIR design that is due (see
+        CrossoverFir); in real time it never does. */
+    void setNonRealtime (bool isNonRealtime) noexcept { nonRealtime = isNonRealtime; }
+
+    /** The crossover frequency in Hz for a crossover parameter (0 ... 1), as the
+        splitter takes it: at most a little below half the processing rate. */
+    float cutoffHzFor (float parameter) const noexcept;
 
     /** Runs the chain over the block in place. The ramps must hold at least as many
         values as the block has samples. */
@@ -73,17 +119,41 @@ public:
     void setKernels (const LaneKernels& kernelsToUse) noexcept { kernels = kernelsToUse; }
 
     float getSampleRate() const noexcept { return sampleRate; }
+    BandSplitter& getSplitter() noexcept { return splitter; }
     int getNumChannels() const noexcept { return (int) bandSamples.size(); }
     const BandSplitter& getSplitter() const noexcept { return splitter; }
 
 private:
+    /** A stretch of a block between grid points (the whole block when nothing moves
+        on the grid): the crossovers for it, and the gain computers' glide over it,
+        if they glide. */
+    struct Segment
+    {
+        int start = 0, end = 0;
+        float lowCutoff = 0.0f, highCutoff = 0.0f;
+        bool dynamicsGlide = false;
+        DynamicsLanes::Glide glide;
+    };
+
+    using BandValues = std::array<DynamicsProcessor::ComputerValues, 3>;
+
+    void planSegments (const Ramps& ramps, int numSamples) noexcept;
+    BandValues gridValuesAt (const Ramps& ramps, int n) const noexcept;
+    BandValues configuredValues() const noexcept;
+
     void processScalar (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept;
     void processLanes (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept;
-    void processPairBands (int firstChannel, float* left, float* right, int start, int numSamples,
-                           const Ramps& ramps) noexcept;
+    void processPairBands (int firstChannel, float* left, float* right, const Segment& segment, int start,
+                           int numSamples, const Ramps& ramps) noexcept;
     void processStageIn (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept;
     void processStageOut (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept;
-    float processSample (float x, int channel, int n, const Ramps& ramps, bool metered) noexcept;
+    float processSample (float x, int channel, int n, const Ramps& ramps, bool metered,
+                         const BandValues* glidingValues) noexcept;
+
+    /** Whether a stage runs in this block: its amount is on or moves. */
+    bool stageRuns (size_t stage, const Ramps& ramps) const noexcept;
+    /** The stage's output for sample n of the block, following what of its controls moves. */
+    float processStageSample (size_t stage, float x, int n, const Ramps& ramps) const noexcept;
 
     /** Each band's dynamics processor with its fixed tuning, low to high. */
     std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3> bandDynamics() noexcept;
@@ -99,6 +169,7 @@ private:
     DistortionSettings preDistortionSettings, postDistortionSettings;
     DistortionStage preDistortion{&preDistortionSettings}, postDistortion{&postDistortionSettings};
     bool preDistortionActive = false, postDistortionActive = false;
+    std::array<float, 2> stageUserGains{1.0f, 1.0f};
 
     OV::EnvelopeDetector preNegativeDetector, prePositiveDetector, postNegativeDetector, postPositiveDetector;
 
@@ -106,10 +177,30 @@ private:
     static constexpr int framesPerPiece = 256;
     std::array<BandFrame, framesPerPiece> frames;
     bool scalarPath = false;
+    bool nonRealtime = false;
     LaneKernels kernels = LaneKernels::best();
 
     float speedFactor = DynamicsProcessor::initialSpeedFactor;
     bool allBandsBypassed = false, bandsSkipped = false;
+
+    // The parameters as this block's configure() found them, for the grid.
+    ParameterSnapshot targets;
+    float lowCutoffTarget = 20.0f, highCutoffTarget = 20.0f;
+    int slopeMode = 1, numBands = 3;
+    bool linearPhase = false;
+
+    // The grid: processing samples since preparation and between grid points.
+    std::int64_t clock = 0;
+    int gridSamples = gridHostSamples;
+
+    // The gain computers at the last grid point and at the one before: between grid
+    // points they run from the one before to the last. At rest both are the values
+    // configure() derived.
+    BandValues lastGridValues{}, previousGridValues{};
+    bool dynamicsAtRest = true;
+
+    std::vector<Segment> segments;
+    int numSegments = 0;
 
     // The dynamics processors point at this chain's own settings and levels.
     JUCE_DECLARE_NON_COPYABLE (ProcessingChain)

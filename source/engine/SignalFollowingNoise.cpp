@@ -24,10 +24,16 @@ void SignalFollowingNoise::setLevel (float noise) noexcept
         noiseLevelDb = realValue (ParameterIndex::noise, noise);
 }
 
-void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start, int numSamples,
-                                    const float* mix) noexcept
+void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start, int numSamples, const float* mix,
+                                    const float* gliding) noexcept
 {
     const auto numChannels = std::min (buffer.getNumChannels(), (int) followers.size());
+
+    if (gliding != nullptr)
+    {
+        processGliding (buffer, numChannels, start, numSamples, mix, gliding);
+        return;
+    }
 
     // Without noise the followers only keep up with the signal. Two channels go
     // through one loop, so that their two chains of dependent steps overlap.
@@ -75,6 +81,35 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
             if (channelActive)
             {
                 const auto amplitude = gainForDecibels (levelDb + noiseLevelDb);
+                samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix[n];
+            }
+        }
+    }
+}
+void SignalFollowingNoise::processGliding (juce::AudioBuffer<float>& buffer, int numChannels, int start, int numSamples,
+                                           const float* mix, const float* noise) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& follower = followers[(size_t) c];
+        auto* samples = buffer.getWritePointer (c, start);
+        auto channelActive = true;
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto levelDb = follower.processSample (samples[n]);
+
+            if (levelDb <= OV::EnvelopeDetector::floorDecibels)
+            {
+                channelActive = false;
+                continue;
+            }
+
+            // Random numbers are drawn only where the noise is on, so that noise that
+            // starts in a glide draws the same ones in blocks of any size.
+            if (channelActive && noise[n] != 0.0f)
+            {
+                const auto amplitude = gainForDecibels (levelDb + realValue (ParameterIndex::noise, noise[n]));
                 samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix[n];
             }
         }

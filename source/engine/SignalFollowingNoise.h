@@ -26,10 +26,16 @@ public:
     void setLevel (float noise) noexcept;
 
     /** Adds the noise to samples [start, start + numSamples) of every channel, scaled
-        per sample by mix (numSamples values). The followers run even while off. */
-    void process (juce::AudioBuffer<float>& buffer, int start, int numSamples, const float* mix) noexcept;
+        per sample by mix (numSamples values). The followers run even while off.
+        While the noise parameter moves, gliding holds its value per sample, which
+        takes the place of the one setLevel() was given. */
+    void process (juce::AudioBuffer<float>& buffer, int start, int numSamples, const float* mix,
+                  const float* gliding = nullptr) noexcept;
 
 private:
+    void processGliding (juce::AudioBuffer<float>& buffer, int numChannels, int start, int numSamples, const float* mix,
+                         const float* noise) noexcept;
+
     std::vector<OV::EnvelopeDetector> followers;
     juce::Random random;
     float noiseLevelDb = -65.0f;

@@ -159,6 +159,7 @@ void DovrelAudioProcessor::processWithHostBypass (juce::AudioBuffer<float>& buff
         buffer.clear (c, 0, buffer.getNumSamples());
 
     engine.setHostBypassed (hostBypassed);
+    engine.setNonRealtime (isNonRealtime());
     engine.setParameters (readParameters());
     engine.process (buffer);
 }

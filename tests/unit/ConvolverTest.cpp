@@ -159,28 +159,41 @@ class ConvolverStream : public ::testing::TestWithParam<StreamCase>
 {
 };
 
-// Direct convolution, output delayed by one block. Input partition b (inputs
-// b*P ... b*P + P - 1) is convolved with the taps loaded before call
-// (b + blockSize / P) * P, the call where its output begins; tails of earlier
-// partitions keep the taps they were computed with.
+// Direct convolution, output delayed by one block, summed the way the convolver
+// sums: the output partition beginning at call s * P (s >= 1) is the first half of
+// that partition's sum plus the second half of the one before, and each sum is made
+// with the taps loaded before the call that begins it.
 std::vector<double> referenceOutput (const std::vector<float>& input, const std::vector<float>& oldTaps,
                                      const std::vector<float>& newTaps, int blockSize, int partitionSize,
                                      int loadBefore)
 {
+    const auto length = (int) input.size();
+    const auto P = partitionSize;
+    const auto lagPartitions = blockSize / P;
     std::vector<double> out (input.size(), 0.0);
+    std::vector<double> previous ((size_t) (2 * P), 0.0), current ((size_t) (2 * P), 0.0);
 
-    for (size_t m = 0; m < input.size(); ++m)
+    for (int s = 1; s * P < length; ++s)
     {
-        const auto partition = (int) m / partitionSize;
-        const auto usesNew = loadBefore >= 0 && loadBefore <= partition * partitionSize + blockSize;
-        const auto& taps = usesNew ? newTaps : oldTaps;
+        const auto& taps = loadBefore >= 0 && loadBefore <= s * P ? newTaps : oldTaps;
+        std::fill (current.begin(), current.end(), 0.0);
 
-        for (size_t k = 0; k < taps.size(); ++k)
+        // Response partition p meets the input partition written s - lag - p partitions in.
+        for (int p = 0; p * P < (int) taps.size(); ++p)
         {
-            const auto n = m + k + (size_t) blockSize;
-            if (n < out.size())
-                out[n] += (double) input[m] * (double) taps[k];
+            const auto inputPartition = s - lagPartitions - p;
+            if (inputPartition < 0)
+                continue;
+            for (int i = 0; i < P; ++i)
+                for (int k = 0; k < P && p * P + k < (int) taps.size(); ++k)
+                    current[(size_t) (i + k)] +=
+                        (double) input[(size_t) (inputPartition * P + i)] * (double) taps[(size_t) (p * P + k)];
         }
+
+        for (int t = 0; t < P && s * P + t < length; ++t)
+            out[(size_t) (s * P + t)] = current[(size_t) t] + previous[(size_t) (P + t)];
+
+        std::swap (previous, current);
     }
 
     return out;
@@ -227,6 +240,121 @@ INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverStream,
                                              StreamCase{"changeBeforeFirstOutput", 256, 16, 100},
                                              StreamCase{"changeLateLong", 16384, 0, 3 * 8192 + 4000}),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+/** A crossfade from one response to another over fadeLength partitions, asked for
+    before process call number askBefore, to begin after partition number fadeAfter;
+    and, when next is set, a second one asked for at the same time, to begin in the
+    first one's last partition (queued behind it). */
+struct FadeCase
+{
+    const char* name;
+    int fftSize;
+    int partitionSize;
+    int fadeLength;
+    int askBefore;
+    int fadeAfter;
+    bool next = false;
+};
+
+class ConvolverFade : public ::testing::TestWithParam<FadeCase>
+{
+};
+
+/** The share of the new response at sample n of a crossfade of length samples. */
+double fadeGain (int n, int length)
+{
+    if (n < 0)
+        return 0.0;
+    if (n >= length)
+        return 1.0;
+    return ((double) n + 0.5) / (double) length;
+}
+
+// The old response's whole convolution up to the crossfade, then a linear crossfade to the new response's whole
+// convolution, then that; a crossfade queued behind it follows without a gap. Two convolvers sharing the responses give
+// the same.
+TEST_P (ConvolverFade, CrossfadesBetweenWholeConvolutions)
+{
+    const auto& param = GetParam();
+    const auto blockSize = param.fftSize / 2;
+    const auto length = 10 * blockSize;
+    const auto input = randomSignal (length, 11);
+    const auto oldTaps = randomSignal (blockSize, 12);
+    const auto newTaps = randomSignal (blockSize, 13);
+    const auto nextTaps = randomSignal (blockSize, 14);
+
+    OV::Convolver first (param.fftSize, param.partitionSize, false), second (param.fftSize, param.partitionSize, false);
+    first.setCrossfadeLength (param.fadeLength);
+    second.setCrossfadeLength (param.fadeLength);
+    const auto P = first.getPartitionSize();
+    OV::RealFft transform (2 * P);
+    OV::PartitionedResponse oldResponse (blockSize, P), newResponse (blockSize, P), nextResponse (blockSize, P);
+    oldResponse.load (oldTaps.data(), blockSize, transform);
+    newResponse.load (newTaps.data(), blockSize, transform);
+    nextResponse.load (nextTaps.data(), blockSize, transform);
+    first.setResponse (&oldResponse);
+    second.setResponse (&oldResponse);
+
+    // A partition that has begun already is too late: the next one prepares the fade.
+    std::vector<float> a ((size_t) length), b ((size_t) length);
+    std::int64_t fadeAfter = param.fadeAfter;
+    const auto ask = [&] (OV::Convolver& convolver)
+    {
+        convolver.fadeTo (&newResponse, param.fadeAfter);
+        if (param.next)
+            convolver.fadeTo (&nextResponse,
+                              std::max<std::int64_t> (param.fadeAfter, convolver.getPartitionsStarted() + 1) +
+                                  param.fadeLength);
+    };
+
+    for (int n = 0; n < length; ++n)
+    {
+        if (n == param.askBefore)
+        {
+            fadeAfter = std::max (fadeAfter, first.getPartitionsStarted() + 1);
+            ask (first);
+        }
+        a[(size_t) n] = first.process (input[(size_t) n]);
+    }
+    second.process (input.data(), b.data(), param.askBefore);
+    ask (second);
+    second.process (input.data() + param.askBefore, b.data() + param.askBefore, length - param.askBefore);
+
+    const auto before = directConvolution (input, oldTaps.data(), blockSize, blockSize);
+    const auto after = directConvolution (input, newTaps.data(), blockSize, blockSize);
+    const auto later = directConvolution (input, nextTaps.data(), blockSize, blockSize);
+
+    // Partition number k plays calls k * P ... k * P + P - 1.
+    const auto fadeFirst = (int) (fadeAfter + 1) * P, fadeSamples = param.fadeLength * P;
+    std::vector<double> expected ((size_t) length);
+    for (int n = 0; n < length; ++n)
+    {
+        const auto g = fadeGain (n - fadeFirst, fadeSamples);
+        expected[(size_t) n] = before[(size_t) n] + g * (after[(size_t) n] - before[(size_t) n]);
+        if (param.next)
+        {
+            const auto h = fadeGain (n - fadeFirst - fadeSamples, fadeSamples);
+            expected[(size_t) n] += h * (later[(size_t) n] - expected[(size_t) n]);
+        }
+    }
+
+    expectNear (a, expected);
+    EXPECT_EQ (a, b);
+    EXPECT_FALSE (first.isFading());
+    EXPECT_EQ (first.getResponse(), param.next ? &nextResponse : &newResponse);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Convolver, ConvolverFade,
+    ::testing::Values (FadeCase{"early", 256, 16, 1, 5, 3}, FadeCase{"askedMidPartition", 256, 16, 1, 77, 6},
+                       FadeCase{"askedLateForThePartition", 256, 16, 1, 200, 2},
+                       FadeCase{"afterTheFirstOutput", 256, 64, 1, 300, 9},
+                       FadeCase{"splitterSize", 4096, 1024, 1, 5000, 9}, FadeCase{"onePartition", 64, 32, 1, 40, 4},
+                       FadeCase{"overThree", 256, 16, 3, 77, 6}, FadeCase{"overFourLong", 4096, 1024, 4, 5000, 7},
+                       FadeCase{"twoInARow", 256, 16, 1, 77, 6, true},
+                       FadeCase{"twoInARowOverFour", 256, 32, 4, 100, 5, true}),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 /** Block calls of the given sizes, repeated until the input runs out, against one
@@ -350,6 +478,8 @@ TEST (Convolver, ProcessingResettingAndLoadingDoNotAllocate)
     auto input = randomSignal (4 * fftSize, 7);
 
     OV::Convolver convolver (fftSize);
+    OV::RealFft transform (2 * convolver.getPartitionSize());
+    OV::PartitionedResponse shared (convolver.getBlockSize(), convolver.getPartitionSize());
     float sink = 0.0f;
 
     ScopedAllocationCounter allocations;
@@ -363,6 +493,13 @@ TEST (Convolver, ProcessingResettingAndLoadingDoNotAllocate)
     }
 
     convolver.reset();
+    convolver.process (input.data(), input.data(), (int) input.size());
+
+    // Shared responses, set and faded to.
+    shared.load (taps.data(), (int) taps.size(), transform);
+    convolver.fadeTo (&shared, convolver.getPartitionsStarted() + 1);
+    convolver.process (input.data(), input.data(), (int) input.size());
+    convolver.setResponse (nullptr);
     convolver.process (input.data(), input.data(), (int) input.size());
 
     EXPECT_EQ (allocations.count(), 0u);

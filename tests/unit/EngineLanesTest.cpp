@@ -19,6 +19,8 @@ struct SettingsCase
     const char* name;
     std::function<void (ParameterSnapshot&)> apply;
     int channels = 2;
+    /** Changes the parameters before block number n, for settings that glide. */
+    std::function<void (ParameterSnapshot&, int)> move = {};
 };
 
 const SettingsCase settingsCases[] = {
@@ -79,6 +81,35 @@ const SettingsCase settingsCases[] = {
      }},
     {"noise", [] (ParameterSnapshot& p) { p.noise = 0.8f; }},
     {"bypass all", [] (ParameterSnapshot& p) { p.bypassAll = true; }},
+    // While they glide, the gain computers ramp inside the lanes and per sample in the
+    // per-sample path, and the crossovers and stages follow in both.
+    {"thresholds, depth and speed gliding", [] (ParameterSnapshot&) {}, 2,
+     [] (ParameterSnapshot& p, int n)
+     {
+         const auto t = (float) (n % 40) / 40.0f;
+         p.thresholdBottom = {0.2f + 0.5f * t, 0.6f - 0.3f * t, 0.3f + 0.2f * t};
+         p.thresholdTop = {0.9f - 0.3f * t, 0.8f, 0.95f - 0.4f * t};
+         p.depth = 0.3f + 0.7f * t;
+         p.speed = 1.0f - t;
+     }},
+    {"crossovers gliding", [] (ParameterSnapshot&) {}, 2,
+     [] (ParameterSnapshot& p, int n)
+     {
+         const auto t = (float) (n % 30) / 30.0f;
+         p.lowBandCutoff = 0.15f + 0.3f * t;
+         p.highBandCutoff = 0.8f - 0.2f * t;
+     }},
+    {"stages and noise gliding", [] (ParameterSnapshot&) {}, 2,
+     [] (ParameterSnapshot& p, int n)
+     {
+         const auto t = (float) (n % 25) / 25.0f;
+         p.preDist = t;
+         p.preDrive = 0.8f * t;
+         p.preType = 1.0f - t;
+         p.postDist = 0.5f + 0.5f * t;
+         p.postType = t;
+         p.noise = 0.5f * t;
+     }},
 };
 
 struct Mode
@@ -118,13 +149,16 @@ enum class Path
 };
 
 juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, Path path, EngineLevels& levelsOut,
-                                 std::array<float, 6>& bandLevels)
+                                 std::array<float, 6>& bandLevels,
+                                 const std::function<void (ParameterSnapshot&, int)>& move = {})
 {
     constexpr double rate = 44100.0;
     DovrelEngine engine;
     engine.setParameters (p);
     engine.prepare (rate, 512, channels);
     engine.setNoiseSeed (5);
+    // Offline, so that crossover designs come at the same blocks in both renders.
+    engine.setNonRealtime (true);
     engine.setScalarPath (path == Path::scalar);
     engine.setKernels (path == Path::avx2 ? LaneKernels::avx2() : LaneKernels::baseline());
 
@@ -135,6 +169,12 @@ juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, Path 
     int position = 0, index = 0;
     while (position < buffer.getNumSamples())
     {
+        if (move)
+        {
+            auto moved = p;
+            move (moved, index);
+            engine.setParameters (moved);
+        }
         const auto size = std::min (sizes[index++ % 7], buffer.getNumSamples() - position);
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, position, size);
         engine.process (block);
@@ -172,8 +212,8 @@ TEST_P (EngineLanes, MatchTheScalarPathSampleBySample)
 
     EngineLevels scalarLevels, laneLevels;
     std::array<float, 6> scalarBands{}, laneBands{};
-    const auto reference = render (p, settings.channels, Path::scalar, scalarLevels, scalarBands);
-    const auto lanes = render (p, settings.channels, path, laneLevels, laneBands);
+    const auto reference = render (p, settings.channels, Path::scalar, scalarLevels, scalarBands, settings.move);
+    const auto lanes = render (p, settings.channels, path, laneLevels, laneBands, settings.move);
 
     for (int c = 0; c < settings.channels; ++c)
     {

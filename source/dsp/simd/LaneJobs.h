@@ -36,6 +36,14 @@ struct LaneDynamicsJob
     alignas (32) std::array<float, 8> silenced, bypassed;
     alignas (32) std::array<float, 8> envelope;
 
+    /** While the settings glide, what each of them gains per sample (the value above
+        is the first sample's); nothing is read from these when gliding is false. */
+    bool gliding = false;
+    alignas (32) std::array<float, 8> inputGainStep, attackStep, releaseStep;
+    alignas (32) std::array<float, 8> thresholdBottomStep, thresholdTopStep;
+    alignas (32) std::array<float, 8> slopeBottomStep, slopeTopStep;
+    alignas (32) std::array<float, 8> outputOffsetDbStep, outputGainStep;
+
     /** Outputs: the highest detected level and reported output level per lane, in
         dB, -infinity for a lane that reported nothing. */
     alignas (32) std::array<float, 8> peakInput, peakOutput;

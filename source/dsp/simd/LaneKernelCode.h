@@ -280,6 +280,42 @@ namespace LaneKernelCode
         }
     };
 
+    /** What the gliding settings of a group gain per sample. */
+    template <typename F> struct LaneGroupSteps
+    {
+        F inputGain, attack, release;
+        F thresholdBottom, thresholdTop, slopeBottom, slopeTop;
+        F outputOffsetDb, outputGain;
+
+        void load (const LaneDynamicsJob& job, size_t first) noexcept
+        {
+            using Group = LaneGroup<F>;
+            inputGain = Group::load (job.inputGainStep, first);
+            attack = Group::load (job.attackStep, first);
+            release = Group::load (job.releaseStep, first);
+            thresholdBottom = Group::load (job.thresholdBottomStep, first);
+            thresholdTop = Group::load (job.thresholdTopStep, first);
+            slopeBottom = Group::load (job.slopeBottomStep, first);
+            slopeTop = Group::load (job.slopeTopStep, first);
+            outputOffsetDb = Group::load (job.outputOffsetDbStep, first);
+            outputGain = Group::load (job.outputGainStep, first);
+        }
+
+        /** One sample further along the ramps. */
+        void advance (LaneGroup<F>& s) const noexcept
+        {
+            s.inputGain += inputGain;
+            s.attack += attack;
+            s.release += release;
+            s.thresholdBottom += thresholdBottom;
+            s.thresholdTop += thresholdTop;
+            s.slopeBottom += slopeBottom;
+            s.slopeTop += slopeTop;
+            s.outputOffsetDb += outputOffsetDb;
+            s.outputGain += outputGain;
+        }
+    };
+
     /** DynamicsProcessor::process for a group of lanes, term for term, with the detector
         in the log domain (log2 of the squared level instead of log10 of its root). */
     template <typename F> struct LaneStep
@@ -325,19 +361,22 @@ namespace LaneKernelCode
         }
     };
 
-    template <typename F>
-    void dynamics (LaneDynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
-                   const std::array<const float*, 3>& gainScale) noexcept
+    template <typename F, bool gliding>
+    void dynamicsWith (LaneDynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
+                       const std::array<const float*, 3>& gainScale) noexcept
     {
         constexpr size_t width = F::size;
         constexpr size_t groups = 8 / width;
         static_assert (groups * width == 8);
 
         std::array<LaneGroup<F>, groups> settings;
+        std::array<LaneGroupSteps<F>, gliding ? groups : 0> steps;
         std::array<F, groups> envelope, peakInput, peakOutput;
         for (size_t g = 0; g < groups; ++g)
         {
             settings[g].load (job, g * width);
+            if constexpr (gliding)
+                steps[g].load (job, g * width);
             envelope[g] = F::load_aligned (job.envelope.data() + g * width);
             peakInput[g] = peakOutput[g] = F (-std::numeric_limits<float>::infinity());
         }
@@ -366,6 +405,9 @@ namespace LaneKernelCode
                     step.output.store_unaligned (lanes + g * width);
                 else
                     (F (1.0f - m) * bands + F (m) * step.output).store_unaligned (lanes + g * width);
+
+                if constexpr (gliding)
+                    steps[g].advance (settings[g]);
             }
         }
 
@@ -375,6 +417,15 @@ namespace LaneKernelCode
             peakInput[g].store_aligned (job.peakInput.data() + g * width);
             peakOutput[g].store_aligned (job.peakOutput.data() + g * width);
         }
+    }
+    template <typename F>
+    void dynamics (LaneDynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
+                   const std::array<const float*, 3>& gainScale) noexcept
+    {
+        if (job.gliding)
+            dynamicsWith<F, true> (job, frames, numSamples, mix, gainScale);
+        else
+            dynamicsWith<F, false> (job, frames, numSamples, mix, gainScale);
     }
 } // namespace LaneKernelCode
 } // namespace Dovrel

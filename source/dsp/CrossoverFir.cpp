@@ -1,0 +1,273 @@
+#include "dsp/CrossoverFir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace Dovrel
+{
+namespace
+{
+    int log2OfPowerOfTwo (int size)
+    {
+        int order = 0;
+        while ((1 << order) < size)
+            ++order;
+        return order;
+    }
+
+    // The one playing, two crossfades scheduled, the worker's, and one for designNow().
+    constexpr int numSlots = 5;
+} // namespace
+
+void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength, int numChannels, int maxBlockSamples)
+{
+    kind = newKind;
+    sampleRate = newSampleRate;
+    firLength = newFirLength;
+
+    const auto fftSize = 2 * firLength;
+    const auto partitionSize = OV::Convolver::partitionSizeFor (fftSize);
+
+    // A design is due one host block after its request at the earliest, so that the
+    // worker has the time of a block to make it. While the cutoff keeps moving, a
+    // design is asked for as the last one is taken, so one arrives every designDelay
+    // partitions; each crossfade takes that long, so that the response glides from
+    // design to design all the time.
+    designDelay = std::max<std::int64_t> (1, (maxBlockSamples + partitionSize - 1) / partitionSize);
+    fadeLength = (int) designDelay;
+
+    convolvers.clear();
+    for (int c = 0; c < std::max (0, numChannels); ++c)
+    {
+        convolvers.emplace_back (fftSize, partitionSize, false);
+        convolvers.back().setCrossfadeLength (fadeLength);
+    }
+
+    slots.clear();
+    for (int s = 0; s < numSlots; ++s)
+        slots.push_back (std::make_unique<OV::PartitionedResponse> (firLength, partitionSize));
+
+    taps.assign ((size_t) firLength, 0.0f);
+    timeDomain.assign ((size_t) firLength, {});
+    spectrum.assign ((size_t) firLength, {});
+    designFFT = std::make_unique<juce::dsp::FFT> (log2OfPowerOfTwo (firLength));
+    loadTransform = std::make_unique<OV::RealFft> (2 * partitionSize);
+
+    activeSlot = 0;
+    workerSlot = -1;
+    numFades = 0;
+    fadesFreeFrom = 0;
+    handshake.store (idle);
+    lastCutoff = -1.0f;
+    lastSlope = -1;
+    for (auto& convolver : convolvers)
+        convolver.setResponse (slots[0].get());
+}
+
+void CrossoverFir::clear() noexcept
+{
+    for (auto& convolver : convolvers)
+        convolver.reset();
+
+    // The convolvers play the last response scheduled.
+    if (numFades > 0)
+        activeSlot = fades[(size_t) numFades - 1].slot;
+    numFades = 0;
+    fadesFreeFrom = 0;
+
+    // The partitions count from 0 again; a design asked for stays due as far ahead.
+    requestDue = designDelay;
+}
+
+void CrossoverFir::design (float cutoffHz, int slopeMode, OV::PartitionedResponse& into) noexcept
+{
+    CrossoverSections::Coefficients lowpass, highpass;
+    CrossoverSections::lowAndHighPass (lowpass, highpass, cutoffHz, sampleRate, slopeMode);
+    const auto& section = kind == Kind::lowPass ? lowpass : highpass;
+
+    // Sample the IIR filter's impulse response; only its magnitude is kept.
+    for (auto& s : impulseState)
+        s = {};
+
+    const auto numStages = slopeMode == 1 ? 2 : 1;
+
+    for (int n = 0; n < firLength; ++n)
+    {
+        auto y = n == 0 ? 1.0 : 0.0;
+
+        for (int stage = 0; stage < numStages; ++stage)
+            y = CrossoverSections::process (section, impulseState[(size_t) stage], y);
+
+        timeDomain[(size_t) n] = {(float) y, 0.0f};
+    }
+
+    designFFT->perform (timeDomain.data(), spectrum.data(), false);
+
+    // Zero phase, then an alternating sign: this shifts the response by half the
+    // buffer, giving a symmetric filter with a delay of firLength / 2.
+    for (size_t k = 0; k < spectrum.size(); ++k)
+    {
+        const auto magnitude = std::hypot (spectrum[k].real(), spectrum[k].imag());
+        spectrum[k] = {(k & 1) != 0 ? -magnitude : magnitude, 0.0f};
+    }
+
+    designFFT->perform (spectrum.data(), timeDomain.data(), true);
+
+    for (size_t k = 0; k < taps.size(); ++k)
+        taps[k] = timeDomain[k].real();
+
+    into.load (taps.data(), firLength, *loadTransform);
+}
+
+void CrossoverFir::designNow (float cutoffHz, int slopeMode) noexcept
+{
+    const auto slot = freeSlot();
+
+    // What the worker may still deliver was asked for before this: it is dropped.
+    handshake.store (idle, std::memory_order_release);
+    workerSlot = -1;
+
+    design (cutoffHz, slopeMode, *slots[(size_t) slot]);
+    ++designsNow;
+
+    for (auto& convolver : convolvers)
+        convolver.setResponse (slots[(size_t) slot].get());
+    activeSlot = slot;
+    numFades = 0;
+    lastCutoff = cutoffHz;
+    lastSlope = slopeMode;
+}
+
+int CrossoverFir::freeSlot() const noexcept
+{
+    for (int s = 0; s < numSlots; ++s)
+    {
+        auto taken = s == activeSlot || s == workerSlot;
+        for (int f = 0; f < numFades; ++f)
+            taken = taken || s == fades[(size_t) f].slot;
+        if (!taken)
+            return s;
+    }
+    return -1; // cannot happen: at most four are taken
+}
+
+void CrossoverFir::settleFades() noexcept
+{
+    // A crossfade has ended once its last partition has begun.
+    while (numFades > 0 && convolvers.front().getPartitionsStarted() >= fades[0].first + fadeLength)
+    {
+        activeSlot = fades[0].slot;
+        fades[0] = fades[1];
+        --numFades;
+    }
+}
+
+CrossoverFir::Openings CrossoverFir::planBlock (int numSamples, bool inUse, bool mayWait) noexcept
+{
+    if (convolvers.empty())
+        return {};
+
+    settleFades();
+
+    const auto& clock = convolvers.front();
+    const auto started = clock.getPartitionsStarted();
+    const auto partitionSize = clock.getPartitionSize();
+    const auto toNext = clock.getSamplesToNextPartition();
+
+    // The partition boundaries this block reaches: numbers started + 1 ... last.
+    const auto reached = toNext < numSamples ? 1 + (numSamples - 1 - toNext) / partitionSize : 0;
+    const auto last = started + reached;
+    const auto openingsFrom = [&] (std::int64_t boundary) -> Openings
+    {
+        firstOpening = boundary;
+        return {toNext + (int) (boundary - started - 1) * partitionSize, (int) (last - boundary + 1), partitionSize};
+    };
+
+    if (workerSlot >= 0 && (inUse ? requestDue <= last : true))
+    {
+        // Offline, a design due now is made here if nobody has started it.
+        auto expected = (int) requested;
+        if (mayWait && inUse && handshake.compare_exchange_strong (expected, designing, std::memory_order_acquire))
+        {
+            design (requestCutoff, requestSlope, *slots[(size_t) workerSlot]);
+            handshake.store (ready, std::memory_order_release);
+        }
+
+        while (mayWait && inUse && handshake.load (std::memory_order_acquire) != ready)
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
+
+        if (handshake.load (std::memory_order_acquire) == ready)
+        {
+            if (!inUse)
+            {
+                // Not playing: the convolvers start from silence when they play again.
+                for (auto& convolver : convolvers)
+                    convolver.setResponse (slots[(size_t) workerSlot].get());
+                activeSlot = workerSlot;
+                workerSlot = -1;
+                handshake.store (idle, std::memory_order_relaxed);
+                return {0, 1, 0};
+            }
+
+            // The convolvers hold one crossfade under way and one after it.
+            const auto first = std::max ({requestDue, started + 1, fadesFreeFrom});
+            if (first <= last && numFades < 2)
+            {
+                for (auto& convolver : convolvers)
+                    convolver.fadeTo (slots[(size_t) workerSlot].get(), first);
+                fades[(size_t) numFades++] = {workerSlot, first};
+                workerSlot = -1;
+                fadesFreeFrom = first + fadeLength;
+                ++crossfades;
+                handshake.store (idle, std::memory_order_relaxed);
+                return openingsFrom (first);
+            }
+        }
+    }
+
+    if (workerSlot >= 0)
+        return {};
+
+    if (!inUse)
+    {
+        firstOpening = started + 1;
+        return {0, 1, 0};
+    }
+
+    return reached > 0 ? openingsFrom (started + 1) : Openings{};
+}
+
+void CrossoverFir::request (int opening, float cutoffHz, int slopeMode) noexcept
+{
+    if (workerSlot >= 0)
+        return;
+
+    workerSlot = freeSlot();
+    requestCutoff = cutoffHz;
+    requestSlope = slopeMode;
+    requestDue = firstOpening + opening + designDelay;
+    lastCutoff = cutoffHz;
+    lastSlope = slopeMode;
+    handshake.store (requested, std::memory_order_release);
+}
+
+bool CrossoverFir::designRequested() noexcept
+{
+    auto expected = (int) requested;
+    if (!handshake.compare_exchange_strong (expected, designing, std::memory_order_acquire))
+        return false;
+
+    design (requestCutoff, requestSlope, *slots[(size_t) workerSlot]);
+    workerDesigns.fetch_add (1, std::memory_order_relaxed);
+    handshake.store (ready, std::memory_order_release);
+    return true;
+}
+
+bool CrossoverFir::isDesignPending() const noexcept
+{
+    const auto state = handshake.load (std::memory_order_acquire);
+    return state == requested || state == designing;
+}
+} // namespace Dovrel

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include "ZipperMeasure.h"
+#include "engine/DovrelEngine.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Dovrel;
+
+// Zipper noise: a 110 + 330 Hz tone through the engine while one parameter is swept
+// linearly, the host giving one value per block, once in blocks of 512 samples and
+// once in blocks of 32. A parameter that steps at block boundaries steps differently
+// in the two renders; what differs above 2.5 kHz (the tone has nothing there) is the
+// zipper noise. Set DOVREL_PRINT_ZIPPER to see every figure.
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int longBlock = 512, shortBlock = 32;
+// The sweep starts and ends on a boundary of both block sizes, so that both renders
+// are told the same line; a corner inside a long block is something that block's
+// host never tells.
+constexpr int sweepStart = 9 * longBlock, sweepLength = 43 * longBlock, totalLength = 70 * longBlock;
+constexpr float limitDb = -80.0f;
+
+struct SweepCase
+{
+    const char* name;
+    void (*set) (ParameterSnapshot&, float);
+    float from, to;
+    void (*base) (ParameterSnapshot&) = [] (ParameterSnapshot&) {};
+    int channels = 2;
+};
+
+void preStageOn (ParameterSnapshot& p)
+{
+    p.preDist = 1.0f;
+}
+
+void postStageOn (ParameterSnapshot& p)
+{
+    p.postDist = 1.0f;
+}
+
+const SweepCase sweepCases[] = {
+    {"thresholdBottomLow", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[0] = v; }, 0.2f, 0.9f},
+    {"thresholdTopLow", [] (ParameterSnapshot& p, float v) { p.thresholdTop[0] = v; }, 0.9f, 0.3f},
+    {"thresholdBottomMid", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[1] = v; }, 0.2f, 0.9f},
+    {"thresholdTopMid", [] (ParameterSnapshot& p, float v) { p.thresholdTop[1] = v; }, 0.9f, 0.3f},
+    {"thresholdBottomHigh", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[2] = v; }, 0.2f, 0.9f, postStageOn},
+    {"thresholdTopHigh", [] (ParameterSnapshot& p, float v) { p.thresholdTop[2] = v; }, 0.9f, 0.1f, preStageOn},
+    {"depth", [] (ParameterSnapshot& p, float v) { p.depth = v; }, 0.2f, 1.0f},
+    {"speed", [] (ParameterSnapshot& p, float v) { p.speed = v; }, 0.0f, 1.0f},
+    {"preDist", [] (ParameterSnapshot& p, float v) { p.preDist = v; }, 0.0f, 1.0f},
+    {"preDrive", [] (ParameterSnapshot& p, float v) { p.preDrive = v; }, 0.0f, 0.8f, preStageOn},
+    {"preType", [] (ParameterSnapshot& p, float v) { p.preType = v; }, 0.0f, 1.0f, preStageOn},
+    {"preGain", [] (ParameterSnapshot& p, float v) { p.preGain = v; }, -0.5f, 0.5f, preStageOn},
+    {"postDist", [] (ParameterSnapshot& p, float v) { p.postDist = v; }, 0.0f, 1.0f},
+    {"postDrive", [] (ParameterSnapshot& p, float v) { p.postDrive = v; }, 0.0f, 0.8f, postStageOn},
+    {"postType", [] (ParameterSnapshot& p, float v) { p.postType = v; }, 0.0f, 1.0f, postStageOn},
+    {"postGain", [] (ParameterSnapshot& p, float v) { p.postGain = v; }, -0.5f, 0.5f, postStageOn},
+    // One channel: the noise of a stereo pair is drawn channel by channel, block by
+    // block, so two block sizes would share out the random numbers differently.
+    {"noise", [] (ParameterSnapshot& p, float v) { p.noise = v; }, 0.0f, 0.6f, [] (ParameterSnapshot&) {}, 1},
+    {"lowBandCutoff", [] (ParameterSnapshot& p, float v) { p.lowBandCutoff = v; }, 0.2f, 0.6f},
+    {"highBandCutoff", [] (ParameterSnapshot& p, float v) { p.highBandCutoff = v; }, 0.5f, 0.8f},
+    {"in", [] (ParameterSnapshot& p, float v) { p.in = v; }, -0.3f, 0.3f},
+    {"out", [] (ParameterSnapshot& p, float v) { p.out = v; }, -0.5f, 0.5f},
+    {"mix", [] (ParameterSnapshot& p, float v) { p.mix = v; }, 1.0f, 0.3f},
+    {"gainMid", [] (ParameterSnapshot& p, float v) { p.gain[1] = v; }, -0.5f, 0.5f},
+};
+
+struct Mode
+{
+    int oversampleMode;
+    bool linearPhase;
+};
+
+constexpr Mode modes[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
+
+std::string modeName (const Mode& mode)
+{
+    return std::string (mode.linearPhase ? "LinearPhase" : "Iir") +
+           (mode.oversampleMode == 0 ? "1x" : (mode.oversampleMode == 1 ? "2x" : "8x"));
+}
+
+juce::AudioBuffer<float> tone (int channels, int samples)
+{
+    return ZipperMeasure::tone (channels, samples, rate);
+}
+
+float sweepValue (const SweepCase& sweep, int position)
+{
+    const auto progress = std::clamp ((double) (position - sweepStart) / (double) sweepLength, 0.0, 1.0);
+    return (float) (sweep.from + progress * (sweep.to - sweep.from));
+}
+
+juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int blockSize)
+{
+    ParameterSnapshot p;
+    p.oversampleMode = mode.oversampleMode;
+    p.linearPhase = mode.linearPhase;
+    sweep.base (p);
+    sweep.set (p, sweep.from);
+
+    DovrelEngine engine;
+    engine.setParameters (p);
+    engine.prepare (rate, longBlock, sweep.channels);
+    engine.setNoiseSeed (17);
+    engine.setNonRealtime (true);
+
+    auto buffer = tone (sweep.channels, totalLength);
+    for (int position = 0; position < buffer.getNumSamples(); position += blockSize)
+    {
+        sweep.set (p, sweepValue (sweep, position));
+        engine.setParameters (p);
+        const auto size = std::min (blockSize, buffer.getNumSamples() - position);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), sweep.channels, position, size);
+        engine.process (block);
+    }
+    return buffer;
+}
+
+using ZipperMeasure::decibels;
+
+class EngineZipper : public ::testing::TestWithParam<std::tuple<Mode, size_t>>
+{
+};
+} // namespace
+
+TEST_P (EngineZipper, SweptParameterStaysBelowMinus80dBFS)
+{
+    const auto [mode, index] = GetParam();
+    const auto& sweep = sweepCases[index];
+
+    const auto longBlocks = render (mode, sweep, longBlock);
+    const auto shortBlocks = render (mode, sweep, shortBlock);
+    const auto zipperDb = ZipperMeasure::zipperPeakDb (longBlocks, shortBlocks, rate);
+
+    if (std::getenv ("DOVREL_PRINT_ZIPPER") != nullptr)
+        std::printf ("zipper %-14s %-20s %8.1f dBFS   output %6.1f dBFS\n", modeName (mode).c_str(), sweep.name,
+                     zipperDb, decibels (longBlocks.getMagnitude (0, longBlocks.getNumSamples())));
+
+    EXPECT_LT (zipperDb, limitDb) << sweep.name << " from " << sweep.from << " to " << sweep.to;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EveryParameterAndMode, EngineZipper,
+    ::testing::Combine (::testing::ValuesIn (modes), ::testing::Range ((size_t) 0, std::size (sweepCases))),
+    [] (const auto& info)
+    { return modeName (std::get<0> (info.param)) + "_" + sweepCases[std::get<1> (info.param)].name; });
+
+// A parameter held still gives, bit for bit, what the engine gave before parameters
+// glided. The figures were recorded with that engine (commit f6008f1) on x86-64;
+// another processor or another build of the maths and FFT libraries may round
+// differently: DOVREL_RECORD_TODAYS_OUTPUT=1 prints this engine's figures in the
+// tables' layout, to compare with a recording made there by the old engine.
+namespace
+{
+enum class Path
+{
+    scalar,
+    baseline,
+    avx2
+};
+
+/** The tone swelling and fading, with a little of the high band and of noise, so
+    that every band passes both thresholds. */
+juce::AudioBuffer<float> swellingTone (int channels, int samples)
+{
+    auto buffer = tone (channels, samples);
+    juce::Random random (5);
+    for (int c = 0; c < channels; ++c)
+        for (int n = 0; n < samples; ++n)
+        {
+            const auto t = (double) n / rate;
+            constexpr auto twoPi = 2.0 * juce::MathConstants<double>::pi;
+            const auto swell = (float) (0.05 + std::pow (std::sin (twoPi * 3.0 * t), 2.0));
+            const auto high = 0.05f * (float) std::sin (twoPi * (3300.0 + 100.0 * c) * t);
+            buffer.setSample (c, n, swell * (buffer.getSample (c, n) + high) + 0.002f * (random.nextFloat() - 0.5f));
+        }
+    return buffer;
+}
+
+std::uint64_t hashOf (const juce::AudioBuffer<float>& buffer)
+{
+    // FNV-1a over the samples' bits.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            std::uint32_t bits;
+            const auto sample = buffer.getSample (c, n);
+            std::memcpy (&bits, &sample, sizeof bits);
+            for (int byte = 0; byte < 4; ++byte)
+            {
+                hash ^= (bits >> (8 * byte)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        }
+    return hash;
+}
+
+std::uint64_t heldHash (const Mode& mode, const ParameterSnapshot& parameters, int channels, Path path)
+{
+    auto p = parameters;
+    p.oversampleMode = mode.oversampleMode;
+    p.linearPhase = mode.linearPhase;
+
+    DovrelEngine engine;
+    engine.setParameters (p);
+    engine.prepare (rate, longBlock, channels);
+    engine.setNoiseSeed (23);
+    engine.setScalarPath (path == Path::scalar);
+    engine.setKernels (path == Path::avx2 ? LaneKernels::avx2() : LaneKernels::baseline());
+
+    auto buffer = swellingTone (channels, 24 * longBlock);
+    const int sizes[] = {512, 37, 300, 128, 511, 1};
+    for (int position = 0, index = 0; position < buffer.getNumSamples(); ++index)
+    {
+        const auto size = std::min (sizes[index % 6], buffer.getNumSamples() - position);
+        engine.setParameters (p);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, position, size);
+        engine.process (block);
+        position += size;
+    }
+    return hashOf (buffer);
+}
+
+bool recording()
+{
+    return std::getenv ("DOVREL_RECORD_TODAYS_OUTPUT") != nullptr;
+}
+
+// clang-format off
+// Per mode (as in modes) and case of sweepCases, the parameter held at the end of its
+// sweep; the baseline loops.
+constexpr std::uint64_t todaysHeldOutput[std::size (modes)][std::size (sweepCases)] = {
+#include "EngineTodaysHeldOutput.inc"
+};
+
+// Per path, mode and setting (defaults, every stage busy): the scalar path, the
+// baseline loops and the AVX2 loops.
+constexpr std::uint64_t todaysPathOutput[3][std::size (modes)][2] = {
+#include "EngineTodaysPathOutput.inc"
+};
+// clang-format on
+
+ParameterSnapshot busy()
+{
+    ParameterSnapshot p;
+    p.preDist = 0.7f;
+    p.preDrive = 0.4f;
+    p.preType = 0.55f;
+    p.postDist = 0.5f;
+    p.postType = 0.2f;
+    p.postGain = -0.3f;
+    p.noise = 0.4f;
+    p.depth = 0.8f;
+    p.speed = 0.3f;
+    p.mix = 0.9f;
+    p.in = 0.1f;
+    p.gain = {0.2f, -0.1f, 0.3f};
+    p.thresholdBottom = {0.5f, 0.45f, 0.6f};
+    p.thresholdTop = {0.8f, 0.7f, 0.75f};
+    p.lowBandCutoff = 0.3f;
+    p.highBandCutoff = 0.65f;
+    return p;
+}
+
+class EngineHeld : public ::testing::TestWithParam<std::tuple<size_t, size_t>>
+{
+};
+
+class EnginePaths : public ::testing::TestWithParam<std::tuple<Path, size_t>>
+{
+};
+} // namespace
+
+TEST_P (EngineHeld, ParameterHeldStillGivesTodaysOutput)
+{
+    const auto [modeIndex, index] = GetParam();
+    const auto& sweep = sweepCases[index];
+
+    ParameterSnapshot p;
+    sweep.base (p);
+    sweep.set (p, sweep.to);
+    const auto hash = heldHash (modes[modeIndex], p, sweep.channels, Path::baseline);
+
+    if (recording())
+        std::printf ("held %zu %zu 0x%016llxull\n", modeIndex, index, (unsigned long long) hash);
+    else
+        EXPECT_EQ (hash, todaysHeldOutput[modeIndex][index]) << sweep.name << " held at " << sweep.to;
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryParameterAndMode, EngineHeld,
+                          ::testing::Combine (::testing::Range ((size_t) 0, std::size (modes)),
+                                              ::testing::Range ((size_t) 0, std::size (sweepCases))),
+                          [] (const auto& info) {
+                              return modeName (modes[std::get<0> (info.param)]) + "_" +
+                                     sweepCases[std::get<1> (info.param)].name;
+                          });
+
+TEST_P (EnginePaths, GiveTodaysOutput)
+{
+    const auto [path, modeIndex] = GetParam();
+    if (path == Path::avx2 && LaneKernels::avx2().split == nullptr)
+        GTEST_SKIP() << "this machine or build has no AVX2 loops";
+
+    const ParameterSnapshot settings[] = {ParameterSnapshot{}, busy()};
+    for (size_t s = 0; s < 2; ++s)
+    {
+        const auto hash = heldHash (modes[modeIndex], settings[s], 2, path);
+        if (recording())
+            std::printf ("path %d %zu %zu 0x%016llxull\n", (int) path, modeIndex, s, (unsigned long long) hash);
+        else
+            EXPECT_EQ (hash, todaysPathOutput[(size_t) path][modeIndex][s]) << (s == 0 ? "defaults" : "busy");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryPathAndMode, EnginePaths,
+                          ::testing::Combine (::testing::Values (Path::scalar, Path::baseline, Path::avx2),
+                                              ::testing::Range ((size_t) 0, std::size (modes))),
+                          [] (const auto& info)
+                          {
+                              const auto path = std::get<0> (info.param);
+                              return std::string (path == Path::scalar     ? "Scalar_"
+                                                  : path == Path::baseline ? "Baseline_"
+                                                                           : "Avx2_") +
+                                     modeName (modes[std::get<1> (info.param)]);
+                          });
