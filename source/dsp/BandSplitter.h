@@ -80,12 +80,13 @@ public:
                 return;
 
             // The first opening where the cutoff has moved, the same sample in any blocks.
+            // At rest, the design is the exact one.
             for (int i = 0; i < openings.count; ++i)
             {
                 const auto cutoff = cutoffAt (std::min (openings.first + i * openings.spacing, numSamples - 1));
-                if (fir.wants (cutoff, slopeMode))
+                if (fir.wants (cutoff, slopeMode, !moves))
                 {
-                    fir.request (i, cutoff, slopeMode);
+                    fir.request (i, cutoff, slopeMode, !moves);
                     return;
                 }
             }

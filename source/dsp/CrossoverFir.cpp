@@ -53,6 +53,7 @@ void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength,
     timeDomain.assign ((size_t) firLength, {});
     spectrum.assign ((size_t) firLength, {});
     designFFT = std::make_unique<juce::dsp::FFT> (log2OfPowerOfTwo (firLength));
+    quickDesignTransform = std::make_unique<OV::RealFft> (firLength);
     loadTransform = std::make_unique<OV::RealFft> (2 * partitionSize);
 
     activeSlot = 0;
@@ -81,7 +82,7 @@ void CrossoverFir::clear() noexcept
     requestDue = designDelay;
 }
 
-void CrossoverFir::design (float cutoffHz, int slopeMode, OV::PartitionedResponse& into) noexcept
+void CrossoverFir::design (float cutoffHz, int slopeMode, bool exact, OV::PartitionedResponse& into) noexcept
 {
     CrossoverSections::Coefficients lowpass, highpass;
     CrossoverSections::lowAndHighPass (lowpass, highpass, cutoffHz, sampleRate, slopeMode);
@@ -92,6 +93,7 @@ void CrossoverFir::design (float cutoffHz, int slopeMode, OV::PartitionedRespons
         s = {};
 
     const auto numStages = slopeMode == 1 ? 2 : 1;
+    auto* quickTime = quickDesignTransform->timeData();
 
     for (int n = 0; n < firLength; ++n)
     {
@@ -100,23 +102,47 @@ void CrossoverFir::design (float cutoffHz, int slopeMode, OV::PartitionedRespons
         for (int stage = 0; stage < numStages; ++stage)
             y = CrossoverSections::process (section, impulseState[(size_t) stage], y);
 
-        timeDomain[(size_t) n] = {(float) y, 0.0f};
+        if (exact)
+            timeDomain[(size_t) n] = {(float) y, 0.0f};
+        else
+            quickTime[n] = (float) y;
     }
-
-    designFFT->perform (timeDomain.data(), spectrum.data(), false);
 
     // Zero phase, then an alternating sign: this shifts the response by half the
     // buffer, giving a symmetric filter with a delay of firLength / 2.
-    for (size_t k = 0; k < spectrum.size(); ++k)
+    const auto centred = [] (size_t k, const std::complex<float>& bin) -> std::complex<float>
     {
-        const auto magnitude = std::hypot (spectrum[k].real(), spectrum[k].imag());
-        spectrum[k] = {(k & 1) != 0 ? -magnitude : magnitude, 0.0f};
+        const auto magnitude = std::hypot (bin.real(), bin.imag());
+        return {(k & 1) != 0 ? -magnitude : magnitude, 0.0f};
+    };
+
+    if (exact)
+    {
+        designFFT->perform (timeDomain.data(), spectrum.data(), false);
+
+        for (size_t k = 0; k < spectrum.size(); ++k)
+            spectrum[k] = centred (k, spectrum[k]);
+
+        designFFT->perform (spectrum.data(), timeDomain.data(), true);
+
+        for (size_t k = 0; k < taps.size(); ++k)
+            taps[k] = timeDomain[k].real();
     }
+    else
+    {
+        // The spectrum of a real response is symmetric: half of it is all of it.
+        quickDesignTransform->forward();
 
-    designFFT->perform (spectrum.data(), timeDomain.data(), true);
+        auto* bins = quickDesignTransform->spectrum();
+        for (size_t k = 0; k < (size_t) quickDesignTransform->getNumBins(); ++k)
+            bins[k] = centred (k, bins[k]);
 
-    for (size_t k = 0; k < taps.size(); ++k)
-        taps[k] = timeDomain[k].real();
+        quickDesignTransform->inverse();
+
+        const auto scale = 1.0f / (float) firLength;
+        for (size_t k = 0; k < taps.size(); ++k)
+            taps[k] = quickTime[k] * scale;
+    }
 
     into.load (taps.data(), firLength, *loadTransform);
 }
@@ -129,7 +155,7 @@ void CrossoverFir::designNow (float cutoffHz, int slopeMode) noexcept
     handshake.store (idle, std::memory_order_release);
     workerSlot = -1;
 
-    design (cutoffHz, slopeMode, *slots[(size_t) slot]);
+    design (cutoffHz, slopeMode, true, *slots[(size_t) slot]);
     ++designsNow;
 
     for (auto& convolver : convolvers)
@@ -138,6 +164,7 @@ void CrossoverFir::designNow (float cutoffHz, int slopeMode) noexcept
     numFades = 0;
     lastCutoff = cutoffHz;
     lastSlope = slopeMode;
+    lastExact = true;
 }
 
 int CrossoverFir::freeSlot() const noexcept
@@ -191,7 +218,7 @@ CrossoverFir::Openings CrossoverFir::planBlock (int numSamples, bool inUse, bool
         auto expected = (int) requested;
         if (mayWait && inUse && handshake.compare_exchange_strong (expected, designing, std::memory_order_acquire))
         {
-            design (requestCutoff, requestSlope, *slots[(size_t) workerSlot]);
+            design (requestCutoff, requestSlope, requestExact, *slots[(size_t) workerSlot]);
             handshake.store (ready, std::memory_order_release);
         }
 
@@ -239,7 +266,7 @@ CrossoverFir::Openings CrossoverFir::planBlock (int numSamples, bool inUse, bool
     return reached > 0 ? openingsFrom (started + 1) : Openings{};
 }
 
-void CrossoverFir::request (int opening, float cutoffHz, int slopeMode) noexcept
+void CrossoverFir::request (int opening, float cutoffHz, int slopeMode, bool exact) noexcept
 {
     if (workerSlot >= 0)
         return;
@@ -247,9 +274,11 @@ void CrossoverFir::request (int opening, float cutoffHz, int slopeMode) noexcept
     workerSlot = freeSlot();
     requestCutoff = cutoffHz;
     requestSlope = slopeMode;
+    requestExact = exact;
     requestDue = firstOpening + opening + designDelay;
     lastCutoff = cutoffHz;
     lastSlope = slopeMode;
+    lastExact = exact;
     handshake.store (requested, std::memory_order_release);
 }
 
@@ -259,7 +288,7 @@ bool CrossoverFir::designRequested() noexcept
     if (!handshake.compare_exchange_strong (expected, designing, std::memory_order_acquire))
         return false;
 
-    design (requestCutoff, requestSlope, *slots[(size_t) workerSlot]);
+    design (requestCutoff, requestSlope, requestExact, *slots[(size_t) workerSlot]);
     workerDesigns.fetch_add (1, std::memory_order_relaxed);
     handshake.store (ready, std::memory_order_release);
     return true;

@@ -76,13 +76,14 @@ public:
     Openings planBlock (int numSamples, bool inUse, bool mayWait) noexcept;
 
     /** Whether a design for these would differ from the last one asked for. */
-    bool wants (float cutoffHz, int slopeMode) const noexcept
+    bool wants (float cutoffHz, int slopeMode, bool exact) const noexcept
     {
-        return cutoffHz != lastCutoff || slopeMode != lastSlope;
+        return cutoffHz != lastCutoff || slopeMode != lastSlope || (exact && !lastExact);
     }
 
-    /** Asks for a design at opening number opening of the last planBlock(). */
-    void request (int opening, float cutoffHz, int slopeMode) noexcept;
+    /** Asks for a design at opening number opening of the last planBlock(): an exact
+        one for a cutoff at rest, a quick one for a cutoff on the move (see design()). */
+    void request (int opening, float cutoffHz, int slopeMode, bool exact) noexcept;
 
     /** On the worker thread: makes the design asked for, if one is waiting. Returns
         whether it did. */
@@ -113,7 +114,12 @@ private:
         ready      // designed, waiting for the audio thread
     };
 
-    void design (float cutoffHz, int slopeMode, OV::PartitionedResponse& into) noexcept;
+    /** The FIR: the IIR section's impulse response, its magnitude spectrum made zero
+        phase and centred, back in time. An exact design takes JUCE's complex FFT, with
+        which the FIRs have always been designed, so that a crossover at rest sounds as
+        it always has to the last bit; a quick one, for a cutoff on the move, FFTW's
+        real FFT, several times faster, whose taps differ from those by rounding. */
+    void design (float cutoffHz, int slopeMode, bool exact, OV::PartitionedResponse& into) noexcept;
     int freeSlot() const noexcept;
     void settleFades() noexcept;
 
@@ -143,17 +149,19 @@ private:
     std::atomic<int> handshake{idle};
     float requestCutoff = 0.0f;
     int requestSlope = 1;
+    bool requestExact = true;
     std::int64_t requestDue = 0;
     std::int64_t firstOpening = 0; // the boundary of planBlock()'s first opening
     float lastCutoff = -1.0f;
     int lastSlope = -1;
+    bool lastExact = true;
 
     // The design's working buffers.
     std::array<CrossoverSections::State, 2> impulseState{};
     std::vector<float> taps;
     std::vector<std::complex<float>> timeDomain, spectrum;
     std::unique_ptr<juce::dsp::FFT> designFFT;
-    std::unique_ptr<OV::RealFft> loadTransform;
+    std::unique_ptr<OV::RealFft> quickDesignTransform, loadTransform;
 
     int designsNow = 0, crossfades = 0;
     std::atomic<int> workerDesigns{0};

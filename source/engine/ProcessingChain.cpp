@@ -115,6 +115,9 @@ void ProcessingChain::clearState() noexcept
 
     for (auto& bands : bandSamples)
         bands = {};
+
+    // The glides start over at their targets: so do the gain computers.
+    dynamicsAtRest = true;
 }
 
 std::array<std::pair<DynamicsProcessor*, const DynamicsProcessor::BandTuning*>, 3>
