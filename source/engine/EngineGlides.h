@@ -49,8 +49,8 @@ public:
 private:
     template <typename Function> void forEachProcessingGlide (Function&& function) noexcept
     {
-        for (auto* glide : {&inputGain, &outputGain, &mix, &preGain, &postGain, &depth, &speed, &lowCutoff,
-                            &highCutoff})
+        for (auto* glide :
+             {&inputGain, &outputGain, &mix, &preGain, &postGain, &depth, &speed, &lowCutoff, &highCutoff})
             function (*glide);
         for (auto& band : bands)
             for (auto* glide : {&band.gain, &band.thresholdBottom, &band.thresholdTop})

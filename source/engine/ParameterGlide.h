@@ -74,9 +74,9 @@ private:
     float target = 0.0f;
     bool gliding = false;
     bool started = false;
-    std::int64_t now = 0;              // samples since preparation
-    std::int64_t lastBlockStart = 0;   // when setTarget() last ran
-    std::int64_t restAt = 0;           // from here on the average is the target
+    std::int64_t now = 0;            // samples since preparation
+    std::int64_t lastBlockStart = 0; // when setTarget() last ran
+    std::int64_t restAt = 0;         // from here on the average is the target
     int delay = 1, length = 1;
 
     // The line: the point it passed last and the points still ahead of it.

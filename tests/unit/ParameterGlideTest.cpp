@@ -15,8 +15,8 @@ namespace
 constexpr double rate = 48000.0;
 
 /** The glide's output for a value per block: value (block start) in blocks of the given sizes. */
-std::vector<float> glide (std::function<float (int)> value, int total, std::function<int (int)> blockSize,
-                          float start, double sampleRate = rate)
+std::vector<float> glide (std::function<float (int)> value, int total, std::function<int (int)> blockSize, float start,
+                          double sampleRate = rate)
 {
     ParameterGlide g;
     g.prepare (sampleRate, sampleRate, 4096);
@@ -43,7 +43,8 @@ struct Automation
 };
 
 const Automation automations[] = {
-    {"ramp up", [] (int n) { return n < 2048 ? 0.2f : (n < 2048 + 16384 ? 0.2f + 0.6f * (float) (n - 2048) / 16384.0f : 0.8f); }},
+    {"ramp up",
+     [] (int n) { return n < 2048 ? 0.2f : (n < 2048 + 16384 ? 0.2f + 0.6f * (float) (n - 2048) / 16384.0f : 0.8f); }},
     {"ramp down", [] (int n) { return n < 1024 ? 1.0f : std::max (0.0f, 1.0f - (float) (n - 1024) / 8192.0f); }},
     {"up and down", [] (int n) { return 0.5f + 0.3f * std::abs ((float) (n % 8192) / 4096.0f - 1.0f); }},
     {"ramp, hold, ramp",
@@ -58,7 +59,8 @@ TEST (ParameterGlide, GivesTheSameValuesForEveryBlockSize)
     constexpr int total = 24576;
     for (const auto& a : automations)
     {
-        const auto reference = glide (a.value, total, [] (int) { return 512; }, a.value (0));
+        const auto reference = glide (
+            a.value, total, [] (int) { return 512; }, a.value (0));
         const std::pair<const char*, std::function<int (int)>> sizes[] = {
             {"32", [] (int) { return 32; }},
             {"1", [] (int) { return 1; }},
