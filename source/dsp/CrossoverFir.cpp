@@ -229,11 +229,14 @@ CrossoverFir::Openings CrossoverFir::planBlock (int numSamples, bool inUse, bool
         {
             if (!inUse)
             {
-                // Not playing: the convolvers start from silence when they play again.
+                // Not playing: the convolvers start from silence when they play again,
+                // and crossfades they were left with are of no use.
                 for (auto& convolver : convolvers)
                     convolver.setResponse (slots[(size_t) workerSlot].get());
                 activeSlot = workerSlot;
                 workerSlot = -1;
+                numFades = 0;
+                fadesFreeFrom = 0;
                 handshake.store (idle, std::memory_order_relaxed);
                 return {0, 1, 0};
             }

@@ -253,17 +253,19 @@ void ProcessingChain::planSegments (const Ramps& ramps, int numSamples) noexcept
         dynamicsMove = dynamicsMove || ramps.thresholdBottom[b] != nullptr || ramps.thresholdTop[b] != nullptr;
 
     auto lowHz = splitter.lowCutoff, highHz = splitter.highCutoff;
+    const auto atRest = configuredValues();
+
+    // What a glide of the gain computers that starts later starts from.
+    if (!dynamicsMove)
+        lastGridValues = previousGridValues = atRest;
 
     if (!crossoversMove && !dynamicsMove)
     {
         segments[0] = {0, numSamples, lowHz, highHz, false, {}};
         numSegments = 1;
-        // What a glide that starts later starts from.
-        lastGridValues = previousGridValues = configuredValues();
         return;
     }
 
-    const auto atRest = configuredValues();
     const auto grid = (std::int64_t) gridSamples;
     numSegments = 0;
 
@@ -319,8 +321,7 @@ void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& 
     const auto numSamples = (int) block.getNumSamples();
 
     // A crossover that glides keeps, up to the block's first grid point, what the
-    // last one gave it.
-    // The FIRs follow through designs made on the worker thread.
+    // last one gave it; the FIRs follow through designs made on the worker thread.
     splitter.followFilters (ramps.lowCutoff != nullptr ? splitter.lowCutoff : lowCutoffTarget,
                             ramps.highCutoff != nullptr ? splitter.highCutoff : highCutoffTarget, slopeMode, numBands,
                             linearPhase);
@@ -370,9 +371,6 @@ float ProcessingChain::processStageSample (size_t stage, float x, int n, const R
 void ProcessingChain::processScalar (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept
 {
     const auto numChannels = std::min ((int) block.getNumChannels(), (int) bandSamples.size());
-    const auto numSamples = (int) block.getNumSamples();
-
-    juce::ignoreUnused (numSamples);
 
     for (int i = 0; i < numSegments; ++i)
     {

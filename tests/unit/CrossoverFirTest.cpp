@@ -132,3 +132,51 @@ TEST (CrossoverFir, InRealTimeABlockNeverDesigns)
     fir.planBlock (512, true, false);
     EXPECT_EQ (fir.getNumCrossfades(), 1);
 }
+
+// Crossfades left pending when the filter stops playing (linear phase switched off
+// while the crossover moves) give way to what is designed while it does not play:
+// when it plays again, from silence, it plays that design.
+TEST (CrossoverFir, PlaysTheLastDesignAfterItStopsAndStartsAgain)
+{
+    CrossoverFir fir;
+    fir.prepare (CrossoverFir::Kind::lowPass, 44100.0f, 1024, 1, 512);
+    fir.designNow (200.0f, 1);
+
+    std::vector<float> block (512, 0.1f), out (512);
+    for (int n = 0; n < 6; ++n)
+    {
+        const auto openings = fir.planBlock (512, true, false);
+        if (openings.count > 0)
+            fir.request (0, 200.0f + 50.0f * (float) n, 1, false);
+        fir.convolver (0).process (block.data(), out.data(), 512);
+        fir.designRequested();
+    }
+    fir.planBlock (512, true, false);
+    ASSERT_GE (fir.getNumCrossfades(), 1);
+    ASSERT_TRUE (fir.convolver (0).isFading());
+
+    // Not playing now: a design for where the crossover comes to rest goes in at once.
+    for (int n = 0; n < 3; ++n)
+    {
+        const auto openings = fir.planBlock (512, false, false);
+        if (openings.count > 0)
+            fir.request (0, 500.0f, 1, true);
+        fir.designRequested();
+    }
+    EXPECT_FALSE (fir.isDesignPending());
+
+    // Playing again, from silence: an impulse brings the design's taps, one block late.
+    fir.clear();
+    CrossoverFir reference;
+    reference.prepare (CrossoverFir::Kind::lowPass, 44100.0f, 1024, 1, 512);
+    reference.designNow (500.0f, 1);
+    EXPECT_EQ (fir.getTaps(), reference.getTaps());
+
+    std::vector<float> impulse (4096, 0.0f), response (4096);
+    impulse[0] = 1.0f;
+    fir.planBlock (4096, true, false);
+    fir.convolver (0).process (impulse.data(), response.data(), 4096);
+    const auto& taps = reference.getTaps();
+    for (size_t k = 0; k < taps.size(); ++k)
+        ASSERT_NEAR (response[1024 + k], taps[k], 1.0e-6f) << k;
+}
