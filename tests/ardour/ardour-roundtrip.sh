@@ -53,8 +53,14 @@ fi
 failures=0
 # Runs one step of roundtrip.lua; prints its result lines, returns the named one's value.
 step() {
-    local out
-    out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" 2>&1)" || true
+    local out attempt
+    # On a loaded machine Ardour may lose its JACK connection ("Cannot callback the
+    # server in notification thread") and end early: such a run is tried once more.
+    for attempt in 1 2; do
+        out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" 2>&1)" || true
+        grep -q 'Cannot callback the server' <<<"$out" || break
+        echo "    (Ardour lost its JACK connection; again)" >&2
+    done
     grep -E '^(initial|set|read|error) ' <<<"$out" | sed 's/^/    /' >&2
     if grep -q '^error ' <<<"$out" || ! grep -qE '^(read|set) ' <<<"$out"; then
         echo "$out" | tail -n 20 | sed 's/^/    | /' >&2
