@@ -279,16 +279,21 @@ void DovrelAudioProcessor::changeProgramName (int, const juce::String&) {}
 void DovrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
+
+    // A value that is no number (sent by a host or a damaged automation lane) is saved
+    // as the parameter's default, which is what the audio uses meanwhile. Replaced in
+    // the tree, before any text is made of it: JUCE cannot write a NaN as text.
+    for (auto param : state)
+    {
+        const auto& value = param.getProperty ("value");
+        if (value.isDouble() && !isFinite ((float) (double) value))
+            if (const auto index = indexOf (param.getProperty ("id").toString().toStdString());
+                index != ParameterIndex::count)
+                param.setProperty ("value", (double) describe (index).defaultValue, nullptr);
+    }
+
     if (auto xml = state.createXml())
     {
-        // A value that is no number (sent by a host or a damaged automation lane) is
-        // saved as the parameter's default, which is what the audio uses meanwhile.
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-            if (!OV::SafeXml::getFiniteDouble (*param, "value"))
-                if (const auto index = indexOf (param->getStringAttribute ("id").toStdString());
-                    index != ParameterIndex::count)
-                    param->setAttribute ("value", (double) describe (index).defaultValue);
-
         xml->setAttribute ("presetName", presetName);
         xml->setAttribute ("presetPath", presetPath);
         xml->setAttribute ("presetId", presetId);
