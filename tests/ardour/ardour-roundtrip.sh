@@ -10,6 +10,7 @@
 # Usage: ardour-roundtrip.sh <LV2 bundle> <VST3 bundle>
 # Exits 77 (skipped) where Ardour or jackd is not installed.
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/jack-dummy.sh"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 lv2="$1"
 vst3="$2"
@@ -24,9 +25,8 @@ scanner=/usr/lib/ardour7/ardour-vst3-scanner
 [ -x "$scanner" ] || { echo "SKIPPED: Ardour's VST3 scanner ($scanner) is missing"; exit 77; }
 
 work="$(mktemp -d)"
-jackd_pid=""
 cleanup() {
-    [ -n "$jackd_pid" ] && { kill "$jackd_pid" 2>/dev/null || true; wait "$jackd_pid" 2>/dev/null || true; }
+    stop_jack_dummy
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,14 +41,7 @@ ln -s "$vst3" "$HOME/.vst3/"
 export LV2_PATH="$HOME/.lv2"
 LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f -q "$HOME/.vst3/$(basename "$vst3")"
 
-export JACK_DEFAULT_SERVER="dovrel-ardour-$$"
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-if ! timeout 15 jack_wait -w >/dev/null 2>&1; then
-    echo "jackd did not start:" >&2
-    cat "$work/jackd.log" >&2
-    exit 1
-fi
+start_jack_dummy "$work"
 
 failures=0
 # Runs one step of roundtrip.lua; prints its result lines, returns the named one's value.
@@ -57,8 +50,11 @@ step() {
     # On a loaded machine Ardour may lose its JACK connection ("Cannot callback the
     # server in notification thread") and end early: such a run is tried once more.
     for attempt in 1 2; do
+        # A create starts from nothing, also when it is tried again.
+        [ "$1" = create ] && rm -rf "$DOVREL_SESSION"
         out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" 2>&1)" || true
-        grep -q 'Cannot callback the server' <<<"$out" || break
+        printf '%s\n' "$out" >"$work/$DOVREL_FORMAT-$1.log"
+        grep -qE 'Cannot callback the server|JACK server has been closed' <<<"$out" || break
         echo "    (Ardour lost its JACK connection; again)" >&2
     done
     grep -E '^(initial|set|read|error) ' <<<"$out" | sed 's/^/    /' >&2
@@ -112,10 +108,17 @@ while read -r format plugin id name default value; do
         saved_again="$(lv2_saved "$session" "$id")"
         echo "    Ardour's property reads ${initial:-nothing} at first and ${read_back:-nothing} after the reload"
         echo "    plug-in's saved state: $id = $saved_first after the set, $saved_again after the reload"
+        lv2_failures=$failures
         near "$saved_first" "$value" 2>/dev/null ||
             { echo "FAILED: LV2: the plug-in's saved state holds $id = $saved_first, $value was set"; failures=$((failures + 1)); }
         near "$saved_again" "$value" 2>/dev/null ||
             { echo "FAILED: LV2: after the reload the plug-in holds $id = $saved_again, $value was set"; failures=$((failures + 1)); }
+        if [ "$failures" -ne "$lv2_failures" ]; then
+            for log in "$work"/LV2-*.log; do
+                echo "    -- $(basename "$log"), last lines:"
+                tail -n 15 "$log" | sed 's/^/    | /'
+            done
+        fi
     fi
 done <<'CASES'
 LV2 https://orvane.audio/plugins/dovrel-vx depth Depth 1 0.25

@@ -23,6 +23,23 @@ local session = os.getenv ("DOVREL_SESSION")
 
 local function fail (why) print ("error " .. why); os.exit (1) end
 
+-- Waits the settle time and, beyond it, until the engine has run a few more process
+-- cycles: an LV2 property set reaches the plug-in only in a cycle, and on a slow or
+-- loaded machine 300 ms may pass without one. Gives up after 30 s.
+local function run_cycles ()
+	local from = AudioEngine:processed_samples ()
+	ARDOUR.LuaAPI.usleep (settle)
+	local waited = settle
+	while AudioEngine:processed_samples () < from + 8 * 256 do
+		if waited > 30000000 then
+			fail (string.format ("the engine ran %d samples in 30 s (running: %s)",
+			                     AudioEngine:processed_samples () - from, tostring (AudioEngine:running ())))
+		end
+		ARDOUR.LuaAPI.usleep (50000)
+		waited = waited + 50000
+	end
+end
+
 if not AudioEngine:set_backend ("JACK", "", "") then fail ("no JACK backend") end
 if AudioEngine:start (false) ~= 0 then fail ("JACK did not start") end
 
@@ -56,18 +73,18 @@ if step == "create" then
 	local proc = ARDOUR.LuaAPI.new_plugin (Session, plugin, kind, "")
 	if proc:isnil () then fail ("Ardour does not find the " .. format .. " " .. plugin) end
 	tracks:front ():add_processor_by_index (proc, 0, nil, true)
-	ARDOUR.LuaAPI.usleep (settle)
+	run_cycles ()
 
 	local ac = control ()
 	print (string.format ("initial %.6f", ac:get_value ()))
 	ac:set_value (value, PBD.GroupControlDisposition.NoGroup)
 	print (string.format ("set %.6f", ac:get_value ()))
-	ARDOUR.LuaAPI.usleep (settle)
+	run_cycles ()
 	Session:save_state ("", false, false, false, false, false)
 	close_session ()
 elseif step == "reload" then
 	if load_session (session, "roundtrip") == nil then fail ("cannot load the session") end
-	ARDOUR.LuaAPI.usleep (settle)
+	run_cycles ()
 	print (string.format ("read %.6f", control ():get_value ()))
 	Session:save_state ("", false, false, false, false, false)
 	close_session ()

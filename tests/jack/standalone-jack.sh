@@ -6,6 +6,7 @@
 # Usage: standalone-jack.sh <standalone app> <dovrel_jack_tone>
 # Exits 77 (skipped) where jackd is not installed.
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/jack-dummy.sh"
 
 app="$1"
 tone="$2"
@@ -24,24 +25,15 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 work="$(mktemp -d)"
-jackd_pid=""
 app_pid=""
 cleanup() {
-    [ -n "$app_pid" ] && { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
-    [ -n "$jackd_pid" ] && { kill "$jackd_pid" 2>/dev/null || true; wait "$jackd_pid" 2>/dev/null || true; }
+    [ -n "$app_pid" ] && end_process "$app_pid"
+    stop_jack_dummy
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A server of its own, so that runs side by side and a user's server are left alone.
-export JACK_DEFAULT_SERVER="dovrel-test-$$"
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-if ! timeout 15 jack_wait -w >/dev/null 2>&1; then
-    echo "jackd did not start:" >&2
-    cat "$work/jackd.log" >&2
-    exit 1
-fi
+start_jack_dummy "$work"
 
 # A fresh home (no stored audio setup, so the app chooses its device itself) whose
 # settings only unmute the input, which JUCE's standalone mutes until asked.
