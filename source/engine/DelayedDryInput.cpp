@@ -25,23 +25,9 @@ void DelayedDryInput::write (const juce::AudioBuffer<float>& buffer, int start, 
     }
 }
 
-void DelayedDryInput::substitute (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay) const noexcept
-{
-    const auto numChannels = std::min (buffer.getNumChannels(), (int) lines.size());
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const auto& line = lines[(size_t) c];
-        auto* samples = buffer.getWritePointer (c, start);
-        const auto first = line.writeIndex - numSamples - delay - 1;
-
-        for (int n = 0; n < numSamples; ++n)
-            samples[n] = line.read (first + n);
-    }
-}
-
-void DelayedDryInput::blend (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay,
-                             const float* amount) const noexcept
+template <typename Combine>
+void DelayedDryInput::combine (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay,
+                               Combine&& withDry) const noexcept
 {
     const auto numChannels = std::min (buffer.getNumChannels(), (int) lines.size());
 
@@ -51,9 +37,21 @@ void DelayedDryInput::blend (juce::AudioBuffer<float>& buffer, int start, int nu
         auto* samples = buffer.getWritePointer (c, start);
         const auto first = line.writeIndex - numSamples - delay;
 
-        // As a weighted sum, so that an amount of exactly 1 gives exactly the dry sample.
         for (int n = 0; n < numSamples; ++n)
-            samples[n] = samples[n] * (1.0f - amount[n]) + line.read (first + n) * amount[n];
+            samples[n] = withDry (samples[n], line.read (first + n), n);
     }
+}
+
+void DelayedDryInput::substitute (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay) const noexcept
+{
+    combine (buffer, start, numSamples, delay + 1, [] (float, float dry, int) { return dry; });
+}
+
+void DelayedDryInput::blend (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay,
+                             const float* amount) const noexcept
+{
+    // As a weighted sum, so that an amount of exactly 1 gives exactly the dry sample.
+    combine (buffer, start, numSamples, delay,
+             [amount] (float wet, float dry, int n) { return wet * (1.0f - amount[n]) + dry * amount[n]; });
 }
 } // namespace Dovrel

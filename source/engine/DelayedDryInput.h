@@ -36,6 +36,11 @@ public:
     const std::vector<OV::CircularBuffer<float>>& getLines() const noexcept { return lines; }
 
 private:
+    /** samples[n] = withDry (samples[n], the input delayed by delay samples, n) on every channel. */
+    template <typename Combine>
+    void combine (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay,
+                  Combine&& withDry) const noexcept;
+
     std::vector<OV::CircularBuffer<float>> lines;
 };
 } // namespace Dovrel

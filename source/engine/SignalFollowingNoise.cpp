@@ -29,89 +29,62 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
 {
     const auto numChannels = std::min (buffer.getNumChannels(), (int) followers.size());
 
-    if (gliding != nullptr)
+    if (gliding == nullptr && !noiseActive)
     {
-        processGliding (buffer, numChannels, start, numSamples, mix, gliding);
-        return;
-    }
-
-    // Without noise the followers only keep up with the signal. Two channels go
-    // through one loop, so that their two chains of dependent steps overlap.
-    if (!noiseActive && numChannels == 2)
-    {
-        auto &left = followers[0], &right = followers[1];
-        const auto* l = buffer.getReadPointer (0, start);
-        const auto* r = buffer.getReadPointer (1, start);
-        for (int n = 0; n < numSamples; ++n)
+        // Without noise the followers only keep up with the signal: no level in dB. Two
+        // channels go through one loop, so that their two chains of dependent steps overlap.
+        if (numChannels == 2)
         {
-            left.advance (l[n]);
-            right.advance (r[n]);
+            auto &left = followers[0], &right = followers[1];
+            const auto* l = buffer.getReadPointer (0, start);
+            const auto* r = buffer.getReadPointer (1, start);
+            for (int n = 0; n < numSamples; ++n)
+            {
+                left.advance (l[n]);
+                right.advance (r[n]);
+            }
+            return;
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& follower = followers[(size_t) c];
+            const auto* samples = buffer.getReadPointer (c, start);
+            for (int n = 0; n < numSamples; ++n)
+                follower.advance (samples[n]);
         }
         return;
     }
 
     for (int c = 0; c < numChannels; ++c)
-    {
-        auto& follower = followers[(size_t) c];
-        auto* samples = buffer.getWritePointer (c, start);
+        addNoise (followers[(size_t) c], buffer.getWritePointer (c, start), numSamples, mix, gliding);
+}
 
-        // Without noise the follower only has to keep up with the signal: no level in dB.
-        if (!noiseActive)
+void SignalFollowingNoise::addNoise (OV::EnvelopeDetector& follower, float* samples, int numSamples, const float* mix,
+                                     const float* gliding) noexcept
+{
+    // Each channel's noise follows its own signal: one channel going quiet never
+    // silences the other's.
+    auto channelActive = true;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto levelDb = follower.processSample (samples[n]);
+
+        // At the follower's floor the input has gone quiet: noise stops for the rest of the block.
+        if (levelDb <= OV::EnvelopeDetector::floorDecibels)
         {
-            for (int n = 0; n < numSamples; ++n)
-                follower.advance (samples[n]);
+            channelActive = false;
             continue;
         }
 
-        // Each channel's noise follows its own signal: one channel going quiet never
-        // silences the other's.
-        auto channelActive = true;
-
-        for (int n = 0; n < numSamples; ++n)
+        // While the parameter glides, random numbers are drawn only where the noise is
+        // on, so that noise that starts in a glide draws the same ones in blocks of any size.
+        if (channelActive && (gliding == nullptr || gliding[n] != 0.0f))
         {
-            const auto levelDb = follower.processSample (samples[n]);
-
-            // At the follower's floor the input has gone quiet: noise stops for the rest of the block.
-            if (levelDb <= OV::EnvelopeDetector::floorDecibels)
-            {
-                channelActive = false;
-                continue;
-            }
-
-            if (channelActive)
-            {
-                const auto amplitude = gainForDecibels (levelDb + noiseLevelDb);
-                samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix[n];
-            }
-        }
-    }
-}
-void SignalFollowingNoise::processGliding (juce::AudioBuffer<float>& buffer, int numChannels, int start, int numSamples,
-                                           const float* mix, const float* noise) noexcept
-{
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto& follower = followers[(size_t) c];
-        auto* samples = buffer.getWritePointer (c, start);
-        auto channelActive = true;
-
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const auto levelDb = follower.processSample (samples[n]);
-
-            if (levelDb <= OV::EnvelopeDetector::floorDecibels)
-            {
-                channelActive = false;
-                continue;
-            }
-
-            // Random numbers are drawn only where the noise is on, so that noise that
-            // starts in a glide draws the same ones in blocks of any size.
-            if (channelActive && noise[n] != 0.0f)
-            {
-                const auto amplitude = gainForDecibels (levelDb + realValue (ParameterIndex::noise, noise[n]));
-                samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix[n];
-            }
+            const auto noiseDb = gliding == nullptr ? noiseLevelDb : realValue (ParameterIndex::noise, gliding[n]);
+            const auto amplitude = gainForDecibels (levelDb + noiseDb);
+            samples[n] += (amplitude * random.nextFloat() - 0.5f * amplitude) * mix[n];
         }
     }
 }

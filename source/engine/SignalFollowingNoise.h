@@ -33,8 +33,10 @@ public:
                   const float* gliding = nullptr) noexcept;
 
 private:
-    void processGliding (juce::AudioBuffer<float>& buffer, int numChannels, int start, int numSamples, const float* mix,
-                         const float* noise) noexcept;
+    /** One channel with the noise on: at the level setLevel() was given, or per sample
+        from gliding where it is not null. */
+    void addNoise (OV::EnvelopeDetector& follower, float* samples, int numSamples, const float* mix,
+                   const float* gliding) noexcept;
 
     std::vector<OV::EnvelopeDetector> followers;
     juce::Random random;

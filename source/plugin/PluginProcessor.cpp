@@ -10,11 +10,6 @@ namespace Dovrel
 {
 namespace
 {
-    bool switchOn (const std::atomic<float>* value) noexcept
-    {
-        return value->load() != 0.0f;
-    }
-
     // By the bits, so that no floating-point mode or compiler option can hide a NaN.
     bool isFinite (float x) noexcept
     {
