@@ -3,6 +3,8 @@
 # the table into README.md's Speed section. Builds what it needs (Release) first.
 # Extra arguments go to the benchmark program, e.g. --benchmark_repetitions=5.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 readme="$root/README.md"
 begin='<!-- engine-table:begin -->'

@@ -4,6 +4,8 @@
 # Peers that are not installed are skipped; this script never installs them.
 # Extra arguments go to the program, for example: scripts/bench-peers.sh --rounds 5
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 readme="$root/README.md"
 begin='<!-- peer-table:begin -->'

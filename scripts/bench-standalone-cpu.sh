@@ -7,6 +7,8 @@
 #   app defaults to the build's standalone app; run it on a display, for example
 #   scripts/with-display.sh scripts/bench-standalone-cpu.sh
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 tone=0
@@ -20,6 +22,7 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+require_program "$app" "the standalone app"
 
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under scripts/with-display.sh" >&2; exit 1; }
 [ -x "$app" ] || { echo "no app at $app" >&2; exit 1; }

@@ -3,6 +3,12 @@
 # the tests use. Safe to run again: it asks apt only for what is missing, and uses
 # sudo only when not root.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
+case "${1:-}" in
+    "" | --tests) ;;
+    *) echo "install-deps.sh: unknown argument '$1' (--help for usage)" >&2; exit 2 ;;
+esac
 
 packages=(
     build-essential cmake pkg-config git

@@ -8,11 +8,17 @@
 # Usage: scripts/package.sh [--lint]
 #   --lint  also runs lintian on the package and fails on any error it reports
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 lint=0
-[ "${1:-}" = "--lint" ] && lint=1
+case "${1:-}" in
+    "") ;;
+    --lint) lint=1 ;;
+    *) echo "package.sh: unknown argument '$1' (--help for usage)" >&2; exit 2 ;;
+esac
 
 "$root/scripts/install-deps.sh" >&2
 build="$("$root/scripts/configure.sh" | tail -n 1)"

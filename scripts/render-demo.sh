@@ -5,9 +5,12 @@
 #
 # Usage: scripts/render-demo.sh [build-folder]   (default: the repository's build/)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$repo_root/build}"
+require_folder "$build_dir" "the build folder"
 
 renderer=""
 for candidate in "$build_dir/tools/dovrel-render" "$build_dir"/tools/*/dovrel-render; do

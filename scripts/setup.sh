@@ -6,6 +6,8 @@
 # all again. Extra arguments go to CMake, for example
 #   scripts/setup.sh -DDOVREL_INSTALL_SYSTEM=ON -DCMAKE_INSTALL_PREFIX=/usr/local
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 

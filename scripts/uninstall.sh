@@ -6,8 +6,11 @@
 #
 # Usage: scripts/uninstall.sh [build-folder]   (default: the repository's build/)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-${DOVREL_BUILD_DIR:-$root/build}}"
+require_folder "$build" "the build folder"
 
 # Written by the install (cmake/DovrelInstall.cmake), one per part: "file <path>" and
 # "folder <path>" lines, the paths as installed (DESTDIR included).

@@ -3,7 +3,10 @@
 # level curves, the parameter reference and the files generated from the parameter
 # table. Usage: scripts/update-docs.sh [build dir]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+require_folder "${1:-$root/build}" "the build folder"
 build="$(cd "${1:-$root/build}" && pwd)"
 
 cmake --build "$build" --target dovrel_tests dovrel-render dovrel-level-curves dovrel-parameter-table -j "$(nproc 2>/dev/null || echo 2)"

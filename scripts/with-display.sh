@@ -2,7 +2,12 @@
 # Runs a command on a private virtual X display with the twm window manager.
 # JUCE's windows need a window manager, so the command only runs once both Xvfb and
 # twm are up and serving; when either is not, this fails at once with the reason.
+#
+# Usage: scripts/with-display.sh <command> [arguments...]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
+[ $# -gt 0 ] || { echo "with-display.sh: no command to run (--help for usage)" >&2; exit 2; }
 
 fail() {
     echo "with-display: $*" >&2
