@@ -2,6 +2,9 @@
 
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
+#include "ParamTypes/FullFrequencyRange.h"
+#include "ParamTypes/LinearRange.h"
+#include "ParamTypes/MetaParameter.h"
 
 using namespace Dovrel;
 
