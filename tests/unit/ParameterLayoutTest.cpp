@@ -5,6 +5,8 @@
 #include "ParamTypes/FullFrequencyRange.h"
 #include "ParamTypes/LinearRange.h"
 #include "ParamTypes/MetaParameter.h"
+#include "ParamTypes/OptionInt.h"
+#include "ParamTypes/Precentage.h"
 
 using namespace Dovrel;
 
