@@ -5,9 +5,10 @@
 #   -DDOVREL_SANITIZE=thread              ThreadSanitizer
 #   -DDOVREL_FUZZ=ON                      libFuzzer targets (implies address,undefined)
 #
-# The flags go to every target that compiles or links code, and so to JUCE's modules,
-# which each target compiles itself: a sanitizer only sees what was compiled with it,
-# and a race or an overflow inside JUCE's code called by ours is still ours to know.
+# The flags go to every target that compiles or links code, and so to JUCE's modules
+# in their two libraries (cmake/DovrelJuce.cmake): a sanitizer only sees what was
+# compiled with it, and a race or an overflow inside JUCE's code called by ours is
+# still ours to know.
 # Needs clang; scripts/test-robustness.sh configures these builds.
 #
 # With DOVREL_ROBUSTNESS_TESTS (on by default, and always in a sanitizer or fuzz build) a

@@ -6,6 +6,7 @@
 #include "editor/CrossoverInputLabel.h"
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
+#include "ParamTypes/FullFrequencyRange.h"
 
 using namespace Dovrel;
 

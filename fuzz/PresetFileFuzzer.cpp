@@ -5,6 +5,7 @@
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "PresetFile.h"
+#include "Presets/PresetSelector.h"
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "FuzzTarget.h"
 
 #include "plugin/PluginProcessor.h"
+#include "Xml/SafeXml.h"
 
 using namespace Dovrel;
 

@@ -7,12 +7,20 @@ ones below it:
     app  ->  editor  ->  plugin  ->  engine  ->  dsp  ->  parameters
 
 with one exception, JUCE's editor/processor pair: the processor creates its editor.
-Prints the folder edges with their counts and the include cycles between classes;
-exits 1 when a cycle other than that pair or an include against the layers exists, and
-exits 2 when the folder is missing or holds no classes of the layers (a wrong or moved
-path must not pass for a clean graph).
 
-Usage: scripts/include-graph.py [source folder]
+Two rules follow the build's targets, with the OV library folder (library/) read too:
+the engine library (parameters, dsp, engine and the OV DSP helpers, library/DSP)
+includes, directly or not, nothing of plugin/, editor/, app/ nor of the OV interface
+library (every library/ folder but DSP and ParamTypes); and the processor's header
+(plugin/PluginProcessor.h), which the renderer, the fuzzers and the tests compile,
+includes, directly or not, nothing of editor/ nor of the OV interface library.
+
+Prints the folder edges with their counts and the include cycles between classes;
+exits 1 when a cycle other than that pair, an include against the layers or against
+those two rules exists, and exits 2 when a folder is missing or holds no classes of
+the layers (a wrong or moved path must not pass for a clean graph).
+
+Usage: scripts/include-graph.py [source folder] [--library library folder]
 """
 
 import argparse
@@ -87,6 +95,91 @@ def cycles_of(nodes, edges):
     return result
 
 
+ENGINE_FOLDERS = ("parameters", "dsp", "engine")
+ENGINE_LIBRARY_FOLDERS = ("DSP",)
+# The OV library's folders that are no interface code: the DSP helpers, and the
+# parameter types (ranges and their text), which the engine and the processor use.
+NON_INTERFACE_FOLDERS = ("DSP", "ParamTypes")
+PROCESSOR_HEADER = "plugin/PluginProcessor.h"
+
+
+def files_of(source, library):
+    """Every .h and .cpp of both folders, keyed "source/<path>" and "library/<path>"."""
+    found = {}
+    for prefix, root in (("source", source), ("library", library)):
+        for folder, _, files in os.walk(root):
+            for name in files:
+                if name.endswith((".h", ".cpp")):
+                    path = os.path.join(folder, name)
+                    found[prefix + "/" + os.path.relpath(path, root).replace(os.sep, "/")] = path
+    return found
+
+
+def file_includes(files):
+    """Each file's quoted includes that name a file of either folder, resolved as the
+    compiler does: beside the file first, then in source/ and library/."""
+    includes = {}
+    for key, path in files.items():
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        here = os.path.dirname(key)
+        found = set()
+        for written in INCLUDE.findall(text):
+            for candidate in (os.path.normpath(os.path.join(here, written)).replace(os.sep, "/"),
+                              "source/" + written, "library/" + written):
+                if candidate in files:
+                    found.add(candidate)
+                    break
+        includes[key] = found
+    return includes
+
+
+def reached_from(start, includes):
+    """Every file start includes, directly or not, with the chain that leads there."""
+    chains, todo = {start: [start]}, [start]
+    while todo:
+        current = todo.pop()
+        for target in sorted(includes.get(current, ())):
+            if target not in chains:
+                chains[target] = chains[current] + [target]
+                todo.append(target)
+    return chains
+
+
+def is_interface_library(key):
+    parts = key.split("/")
+    return parts[0] == "library" and parts[1] not in NON_INTERFACE_FOLDERS
+
+
+def target_rule_violations(files, includes):
+    """The includes that break the engine library's or the processor header's rule."""
+    violations = []
+
+    def check(start, forbidden, rule):
+        for target, chain in sorted(reached_from(start, includes).items()):
+            if target != start and forbidden(target):
+                violations.append("%s: %s" % (rule, " -> ".join(chain)))
+
+    for key in sorted(files):
+        parts = key.split("/")
+        in_engine = (parts[0] == "source" and parts[1] in ENGINE_FOLDERS) or (
+            parts[0] == "library" and parts[1] in ENGINE_LIBRARY_FOLDERS
+        )
+        if in_engine:
+            check(
+                key,
+                lambda t: t.split("/")[1] in ("plugin", "editor", "app") and t.startswith("source/")
+                or is_interface_library(t),
+                "engine library includes the plug-in, the editor or the interface library",
+            )
+    check(
+        "source/" + PROCESSOR_HEADER,
+        lambda t: t.startswith("source/editor/") or t.startswith("source/app/") or is_interface_library(t),
+        "processor header includes the editor or the interface library",
+    )
+    return violations
+
+
 def layer_of(unit):
     top = unit.split("/")[0]
     return LAYERS.index(top) if top in LAYERS else None
@@ -102,6 +195,11 @@ def parse_arguments():
         nargs="?",
         default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "source"),
         help="the folder holding %s (default: source/ of this checkout)" % ", ".join(LAYERS),
+    )
+    parser.add_argument(
+        "--library",
+        help="the OV library folder, whose DSP helpers belong to the engine library "
+        "(default: library/ beside the source folder)",
     )
     return parser.parse_args()
 
@@ -123,6 +221,14 @@ def main():
             % (", ".join(empty or LAYERS), os.path.abspath(source)),
             file=sys.stderr,
         )
+        return 2
+
+    library = arguments.library or os.path.join(source, "..", "library")
+    if not os.path.isdir(library) or not os.path.isdir(os.path.join(library, ENGINE_LIBRARY_FOLDERS[0])):
+        print("include-graph: %s is no OV library folder (no DSP/ in it)" % os.path.abspath(library), file=sys.stderr)
+        return 2
+    if not os.path.isfile(os.path.join(source, PROCESSOR_HEADER)):
+        print("include-graph: no %s in %s" % (PROCESSOR_HEADER, os.path.abspath(source)), file=sys.stderr)
         return 2
 
     edges = edges_of(source, classes)
@@ -154,7 +260,13 @@ def main():
         print("against the layers: %s includes %s" % (unit, target))
     for cycle in bad:
         print("cycle: %s" % " <-> ".join(cycle))
-    return 1 if bad or against_layers else 0
+
+    files = files_of(source, library)
+    violations = target_rule_violations(files, file_includes(files))
+    print("engine library and processor header: %s" % ("clean" if not violations else "%d includes against their rules" % len(violations)))
+    for violation in violations:
+        print(violation)
+    return 1 if bad or against_layers or violations else 0
 
 
 if __name__ == "__main__":

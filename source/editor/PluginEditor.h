@@ -2,6 +2,8 @@
 
 #include "plugin/PluginProcessor.h"
 
+#include "include_OV_Components.h"
+
 #include "editor/CrossoverInputLabel.h"
 #include "editor/DistortionSection.h"
 #include "editor/EditorLayout.h"

@@ -4,6 +4,13 @@
 
 #include "parameters/ParameterTable.h"
 
+#include "ParamTypes/FullFrequencyRange.h"
+#include "ParamTypes/GenericRange.h"
+#include "ParamTypes/LinearRange.h"
+#include "ParamTypes/MetaParameter.h"
+#include "ParamTypes/OptionInt.h"
+#include "Xml/SafeXml.h"
+
 #include <cstring>
 
 namespace Dovrel

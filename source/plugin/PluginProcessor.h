@@ -1,9 +1,6 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
-
-#include "include_OV_Components.h"
 
 #include "engine/DovrelEngine.h"
 #include "parameters/ParameterTable.h"

@@ -4,6 +4,8 @@
 
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
+#include "Components/ArcSlider.h"
+#include "Resources/FontDaysOne.h"
 
 using namespace Dovrel;
 

@@ -6,6 +6,8 @@
 
 #include "HostRecorder.h"
 #include "ThemedParent.h"
+#include "ParamTypes/FullFrequencyRange.h"
+#include "Resources/FontDaysOne.h"
 
 #include <string>
 #include <thread>

@@ -7,6 +7,8 @@
 #include "DesktopCheck.h"
 #include "TestPictures.h"
 #include "ThemedParent.h"
+#include "Components/ArcSlider.h"
+#include "Resources/FontDaysOne.h"
 
 #include <array>
 #include <memory>

@@ -12,6 +12,9 @@
 
 #include "HostRecorder.h"
 #include "ThemedParent.h"
+#include "Attachments/MultiButtonIntegerAttach.h"
+#include "Resources/FontDaysOne.h"
+#include "Themes/ThemeManager.h"
 
 #include <memory>
 #include <string>

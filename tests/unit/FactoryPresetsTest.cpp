@@ -4,6 +4,7 @@
 
 #include "PresetBarFixture.h"
 #include "ScopedPreferencesHome.h"
+#include "Presets/PresetSelector.h"
 
 #include <memory>
 #include <vector>

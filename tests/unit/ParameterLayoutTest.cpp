@@ -2,6 +2,11 @@
 
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
+#include "ParamTypes/FullFrequencyRange.h"
+#include "ParamTypes/LinearRange.h"
+#include "ParamTypes/MetaParameter.h"
+#include "ParamTypes/OptionInt.h"
+#include "ParamTypes/Precentage.h"
 
 using namespace Dovrel;
 

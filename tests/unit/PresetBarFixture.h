@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/PluginProcessor.h"
+#include "Presets/PresetSelector.h"
 
 #include <functional>
 #include <memory>

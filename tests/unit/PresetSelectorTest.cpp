@@ -5,6 +5,9 @@
 #include "HostRecorder.h"
 #include "PresetBarFixture.h"
 #include "ScopedPreferencesHome.h"
+#include "Presets/PresetModel.h"
+#include "Presets/PresetSelector.h"
+#include "Resources/FontDaysOne.h"
 
 #include <utility>
 #include <vector>

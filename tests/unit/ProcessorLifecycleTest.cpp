@@ -1,3 +1,5 @@
+#include <juce_dsp/juce_dsp.h>
+
 #include <gtest/gtest.h>
 
 #include "parameters/ParameterIDs.h"

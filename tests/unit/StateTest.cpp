@@ -3,6 +3,7 @@
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "StateBlock.h"
+#include "Xml/SafeXml.h"
 
 #include <vector>
 
