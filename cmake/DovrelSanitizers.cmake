@@ -3,7 +3,8 @@
 #
 #   -DDOVREL_SANITIZE=address,undefined   AddressSanitizer with UndefinedBehaviorSanitizer
 #   -DDOVREL_SANITIZE=thread              ThreadSanitizer
-#   -DDOVREL_FUZZ=ON                      libFuzzer targets (implies address,undefined)
+#   -DDOVREL_FUZZ=ON                      libFuzzer targets as well (implies address,undefined),
+#                                         so that one tree serves the sanitizer tests and fuzzing
 #
 # The flags go to every target that compiles or links code, and so to JUCE's modules
 # in their two libraries (cmake/DovrelJuce.cmake): a sanitizer only sees what was
@@ -41,10 +42,6 @@ if(DOVREL_SANITIZERS MATCHES "thread" AND (DOVREL_SANITIZERS MATCHES "address" O
 endif()
 
 set(DOVREL_SANITIZER_COMPILE_FLAGS "-fsanitize=${DOVREL_SANITIZERS}")
-if(DOVREL_FUZZ)
-    # Coverage for the fuzzer everywhere; only the fuzz targets link libFuzzer itself.
-    string(APPEND DOVREL_SANITIZER_COMPILE_FLAGS ",fuzzer-no-link")
-endif()
 
 function(dovrel_collect_targets directory result)
     get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
@@ -65,6 +62,14 @@ foreach(target ${DOVREL_ALL_TARGETS})
         # a suppression can name a known case; the run options make any report fatal.
         target_compile_options(${target} PRIVATE ${DOVREL_SANITIZER_COMPILE_FLAGS} -fno-omit-frame-pointer
             -gline-tables-only)
+        # The fuzzer's coverage goes to the code the fuzz targets run (the libraries of the
+        # product, JUCE's included, and the targets themselves), not to the test programs
+        # of the same tree, which would only run slower; only the fuzz targets link
+        # libFuzzer itself.
+        if(DOVREL_FUZZ AND ((type STREQUAL "STATIC_LIBRARY" AND NOT target STREQUAL "dovrel_host_juce")
+                            OR target MATCHES "^(fuzz_|dovrel_fuzz_support$)"))
+            target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+        endif()
         if(type STREQUAL "EXECUTABLE")
             target_link_options(${target} PRIVATE -fsanitize=${DOVREL_SANITIZERS})
         elseif(type MATCHES "^(SHARED|MODULE)_LIBRARY$")

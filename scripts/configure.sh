@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Configures the build folder (default: build) once; later runs reuse it.
+# Configures the build folder (default: build, or DOVREL_BUILD_DIR) once; later runs
+# reuse it. Prints the folder's path as its last line.
+#
+# Usage: scripts/configure.sh [CMake options...], e.g. -DDOVREL_BUILD_BENCHMARKS=OFF
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DOVREL_BUILD_DIR:-$root/build}"
 

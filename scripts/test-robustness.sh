@@ -2,7 +2,8 @@
 # Robustness checks, for developers and CI, with clang from Debian's packages:
 #   1. AddressSanitizer + UndefinedBehaviorSanitizer build: the unit and engine tests,
 #      the host-level tests and the replay of the committed fuzz inputs;
-#   2. libFuzzer build: every fuzz target for a bounded time, from its committed seeds;
+#   2. libFuzzer, in the same build: every fuzz target for a bounded time, from its
+#      committed seeds;
 #   3. ThreadSanitizer build: the thread stress test.
 # Prints a summary with the executions per fuzz target and the stress test's rounds;
 # exits non-zero when anything failed.
@@ -14,6 +15,9 @@
 #   DOVREL_ROBUSTNESS_STEPS which of asan, fuzz, tsan to run (default "asan fuzz tsan")
 #   DOVREL_ROBUSTNESS_SUMMARY a file to write the summary to as well
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/script-arguments.sh"
+usage_on_help "$@"
+[ $# -eq 0 ] || { echo "test-robustness.sh: takes no arguments, only the environment above (--help)" >&2; exit 2; }
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cores="$(nproc 2>/dev/null || echo 2)"
 jobs="${DOVREL_ROBUSTNESS_JOBS:-$((cores < 2 ? cores : 2))}"
@@ -77,17 +81,34 @@ timed() # seconds since the given start
     echo "$(($(date +%s) - $1)) s"
 }
 
+# One AddressSanitizer tree serves the sanitizer tests and fuzzing; it builds what the
+# steps asked for run, all at once, so that the two cores stay busy.
+asan_build="$root/build-asan"
+asan_built=""
+build_asan_tree()
+{
+    [ -n "$asan_built" ] && return "$asan_built"
+    local start targets=()
+    start=$(date +%s)
+    echo "== AddressSanitizer + UndefinedBehaviorSanitizer build (with the fuzz targets)"
+    [[ " $steps " == *" asan "* ]] && targets+=(dovrel_tests dovrel_host_tests dovrel_fuzz_replay)
+    if [[ " $steps " == *" fuzz "* ]]; then
+        for name in "${fuzz_targets[@]}"; do targets+=("fuzz_$name"); done
+    fi
+    if configure "$asan_build" -DDOVREL_SANITIZE=address,undefined -DDOVREL_FUZZ=ON &&
+        build "$asan_build" "${targets[@]}"; then
+        asan_built=0
+    else
+        asan_built=1
+    fi
+    record "asan+ubsan build" "$asan_built" "$(timed "$start")"
+    return "$asan_built"
+}
+
 run_asan()
 {
-    local build="$root/build-asan" start
-    start=$(date +%s)
-    echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-    if ! configure "$build" -DDOVREL_SANITIZE=address,undefined \
-        || ! build "$build" dovrel_tests dovrel_host_tests dovrel_fuzz_replay; then
-        record "asan+ubsan build" 1 "$(timed "$start")"
-        return
-    fi
-    record "asan+ubsan build" 0 "$(timed "$start")"
+    local build="$asan_build" start
+    build_asan_tree || return
 
     # The host tests are a JUCE console app, built into a folder of its own.
     local program status
@@ -112,16 +133,8 @@ run_asan()
 
 run_fuzz()
 {
-    local build="$root/build-fuzz" start
-    start=$(date +%s)
-    echo "== libFuzzer build"
-    local targets=()
-    for name in "${fuzz_targets[@]}"; do targets+=("fuzz_$name"); done
-    if ! configure "$build" -DDOVREL_FUZZ=ON || ! build "$build" "${targets[@]}"; then
-        record "fuzz build" 1 "$(timed "$start")"
-        return
-    fi
-    record "fuzz build" 0 "$(timed "$start")"
+    local build="$asan_build"
+    build_asan_tree || return
 
     local name work log status runs options dictionary
     for name in "${fuzz_targets[@]}"; do
