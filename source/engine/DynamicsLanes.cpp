@@ -4,7 +4,7 @@ namespace Dovrel
 {
 DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
                                              const std::array<DynamicsProcessor*, 3>& processors, int firstChannel,
-                                             BandFrame* frames, int numSamples, const float* mix,
+                                             bool withRight, BandFrame* frames, int numSamples, const float* mix,
                                              const std::array<const float*, 3>& gainScale, const Glide* glide) noexcept
 {
     LaneKernels::DynamicsJob job{};
@@ -15,7 +15,7 @@ DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
     job.silenced.fill (1.0f);
 
     for (int band = 0; band < 3; ++band)
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < (withRight ? 2 : 1); ++c)
         {
             auto* processor = processors[(size_t) band];
             const auto channel = (size_t) (firstChannel + c);
