@@ -19,12 +19,12 @@ DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
         {
             auto* processor = processors[(size_t) band];
             const auto channel = (size_t) (firstChannel + c);
-            if (channel >= processor->detectors.size())
+            if ((int) channel >= processor->getNumChannels())
                 continue;
 
             const auto lane = (size_t) BandFrame::laneOf (band, c);
-            const auto& settings = *processor->settings;
-            auto& detector = processor->detectors[channel];
+            const auto& settings = processor->getSettings();
+            auto& detector = processor->detector ((int) channel);
             detectors[lane] = &detector;
 
             const auto values =
@@ -38,7 +38,7 @@ DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
             job.slopeBottom[lane] = values.slopeBottom;
             job.slopeTop[lane] = values.slopeTop;
             job.outputOffsetDb[lane] = values.outputOffsetDb;
-            job.bandGainDb[lane] = processor->bandGainDb;
+            job.bandGainDb[lane] = processor->derived().bandGainDb;
             job.linearGain[lane] = settings.gainLinear;
             job.outputGain[lane] = values.outputGain;
 

@@ -48,15 +48,9 @@ namespace
 
 ProcessingChain::ProcessingChain (EngineLevels& levelsToPublish)
     : levels (levelsToPublish),
-      lowDynamics (
-          &lowBandSettings, [this] (float level) { EngineLevels::raisePeak (levels.low.inputLevel, level); },
-          [this] (float level) { EngineLevels::raisePeak (levels.low.outputLevel, level); }),
-      midDynamics (
-          &midBandSettings, [this] (float level) { EngineLevels::raisePeak (levels.mid.inputLevel, level); },
-          [this] (float level) { EngineLevels::raisePeak (levels.mid.outputLevel, level); }),
-      highDynamics (
-          &highBandSettings, [this] (float level) { EngineLevels::raisePeak (levels.high.inputLevel, level); },
-          [this] (float level) { EngineLevels::raisePeak (levels.high.outputLevel, level); })
+      lowDynamics (&lowBandSettings),
+      midDynamics (&midBandSettings),
+      highDynamics (&highBandSettings)
 {
 }
 
@@ -216,7 +210,7 @@ ProcessingChain::BandValues ProcessingChain::gridValuesAt (const Ramps& ramps, i
     BandValues values{};
     for (size_t b = 0; b < 3; ++b)
     {
-        const auto expansion = processors[b]->settings->expansion;
+        const auto expansion = processors[b]->getSettings().expansion;
         values[b] = processors[b]->valuesFor (
             realValue (bandParameters.thresholdBottom[b], valueAt (ramps.thresholdBottom[b], p.thresholdBottom[b])),
             realValue (bandParameters.thresholdTop[b], valueAt (ramps.thresholdTop[b], p.thresholdTop[b])), depth,

@@ -203,7 +203,7 @@ private:
 
     friend class ReferenceChain;
 
-    // The dynamics processors point at this chain's own settings and levels.
+    // The dynamics processors point at this chain's own settings.
     JUCE_DECLARE_NON_COPYABLE (ProcessingChain)
 };
 } // namespace Dovrel

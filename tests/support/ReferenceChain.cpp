@@ -1,4 +1,5 @@
 #include "ReferenceChain.h"
+#include "ReferenceDynamics.h"
 
 namespace Dovrel
 {
@@ -33,6 +34,15 @@ void ReferenceChain::process (ProcessingChain& chain, juce::dsp::AudioBlock<floa
 {
     const auto numChannels = std::min ((int) block.getNumChannels(), chain.numChannels);
 
+    // Each band reports the levels of every sample to the chain's meters.
+    auto& levels = chain.levels;
+    const auto raise = [] (std::atomic<float>& peak)
+    { return [&peak] (float level) { EngineLevels::raisePeak (peak, level); }; };
+    std::array<ReferenceDynamics, 3> bands{
+        ReferenceDynamics{chain.lowDynamics, raise (levels.low.inputLevel), raise (levels.low.outputLevel)},
+        ReferenceDynamics{chain.midDynamics, raise (levels.mid.inputLevel), raise (levels.mid.outputLevel)},
+        ReferenceDynamics{chain.highDynamics, raise (levels.high.inputLevel), raise (levels.high.outputLevel)}};
+
     for (int i = 0; i < chain.numSegments; ++i)
     {
         const auto& segment = chain.segments[(size_t) i];
@@ -46,7 +56,7 @@ void ReferenceChain::process (ProcessingChain& chain, juce::dsp::AudioBlock<floa
 
             for (int n = segment.start; n < segment.end; ++n)
             {
-                samples[n] = processSample (chain, samples[n], c, n, ramps, metered,
+                samples[n] = processSample (chain, bands, samples[n], c, n, ramps, metered,
                                             segment.dynamicsGlide ? &values : nullptr);
                 if (segment.dynamicsGlide)
                     advance (values, segment.glide.step);
@@ -55,8 +65,8 @@ void ReferenceChain::process (ProcessingChain& chain, juce::dsp::AudioBlock<floa
     }
 }
 
-float ReferenceChain::processSample (ProcessingChain& chain, float sample, int channel, int n,
-                                     const ProcessingChain::Ramps& ramps, bool metered,
+float ReferenceChain::processSample (ProcessingChain& chain, std::array<ReferenceDynamics, 3>& dynamics, float sample,
+                                     int channel, int n, const ProcessingChain::Ramps& ramps, bool metered,
                                      const BandValues* glidingValues) noexcept
 {
     auto& levels = chain.levels;
@@ -78,9 +88,7 @@ float ReferenceChain::processSample (ProcessingChain& chain, float sample, int c
         const auto blend = [mix] (float band, float processed)
         { return mix >= 1.0f ? processed : (1.0f - mix) * band + mix * processed; };
 
-        auto& low = chain.lowDynamics;
-        auto& mid = chain.midDynamics;
-        auto& high = chain.highDynamics;
+        auto& [low, mid, high] = dynamics;
 
         if (glidingValues != nullptr)
         {

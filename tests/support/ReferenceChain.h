@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ReferenceDynamics.h"
 #include "engine/ProcessingChain.h"
+
+#include <array>
 
 namespace Dovrel
 {
@@ -19,8 +22,8 @@ public:
 private:
     using BandValues = ProcessingChain::BandValues;
 
-    static float processSample (ProcessingChain& chain, float x, int channel, int n,
-                                const ProcessingChain::Ramps& ramps, bool metered,
+    static float processSample (ProcessingChain& chain, std::array<ReferenceDynamics, 3>& dynamics, float x,
+                                int channel, int n, const ProcessingChain::Ramps& ramps, bool metered,
                                 const BandValues* glidingValues) noexcept;
 };
 } // namespace Dovrel
