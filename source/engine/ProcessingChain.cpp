@@ -227,7 +227,7 @@ void ProcessingChain::planSegments (const Ramps& ramps, int numSamples) noexcept
     for (size_t b = 0; b < 3; ++b)
         dynamicsMove = dynamicsMove || ramps.thresholdBottom[b] != nullptr || ramps.thresholdTop[b] != nullptr;
 
-    auto lowHz = splitter.lowCutoff, highHz = splitter.highCutoff;
+    auto lowHz = splitter.getLowCutoff(), highHz = splitter.getHighCutoff();
     const auto atRest = configuredValues();
 
     // What a glide of the gain computers that starts later starts from.
@@ -297,9 +297,9 @@ void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& 
 
     // A crossover that glides keeps, up to the block's first grid point, what the
     // last one gave it; the FIRs follow through designs made on the worker thread.
-    splitter.followFilters (ramps.lowCutoff != nullptr ? splitter.lowCutoff : lowCutoffTarget,
-                            ramps.highCutoff != nullptr ? splitter.highCutoff : highCutoffTarget, slopeMode, numBands,
-                            linearPhase);
+    splitter.followFilters (ramps.lowCutoff != nullptr ? splitter.getLowCutoff() : lowCutoffTarget,
+                            ramps.highCutoff != nullptr ? splitter.getHighCutoff() : highCutoffTarget, slopeMode,
+                            numBands, linearPhase);
     splitter.planLinearPhase (
         numSamples, ramps.lowCutoff != nullptr, ramps.highCutoff != nullptr, nonRealtime,
         [&] (int n) { return ramps.lowCutoff != nullptr ? cutoffHzFor (ramps.lowCutoff[n]) : lowCutoffTarget; },

@@ -1,5 +1,6 @@
 #include "ReferenceChain.h"
 #include "ReferenceDynamics.h"
+#include "ReferenceSplitter.h"
 
 namespace Dovrel
 {
@@ -83,7 +84,7 @@ float ReferenceChain::processSample (ProcessingChain& chain, std::array<Referenc
     if (!chain.bandsSkipped)
     {
         std::array<float, 3> bands{};
-        chain.splitter.splitSample (channel, x, bands.data());
+        ReferenceSplitter::splitSample (chain.splitter, channel, x, bands.data());
 
         const auto blend = [mix] (float band, float processed)
         { return mix >= 1.0f ? processed : (1.0f - mix) * band + mix * processed; };

@@ -8,9 +8,7 @@ namespace Dovrel
 {
 ReferenceDynamics::ReferenceDynamics (DynamicsProcessor& processorToRun, std::function<void (float)> inputLevel,
                                       std::function<void (float)> outputLevel)
-    : processor (processorToRun),
-      onInputLevel (std::move (inputLevel)),
-      onOutputLevel (std::move (outputLevel))
+    : processor (processorToRun), onInputLevel (std::move (inputLevel)), onOutputLevel (std::move (outputLevel))
 {
 }
 
