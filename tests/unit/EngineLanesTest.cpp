@@ -11,8 +11,9 @@
 using namespace Dovrel;
 
 // The engine's SIMD path (the channel pair and the three bands as lanes, block by
-// block) against its scalar path (every sample through the per-sample units), in
-// every mode and the settings that change what the lanes do.
+// block) against the per-sample reference model of tests/support (ReferenceChain:
+// every sample through the reference split and dynamics), in every mode and the
+// settings that change what the lanes do.
 namespace
 {
 struct SettingsCase

@@ -256,8 +256,8 @@ constexpr std::uint64_t todaysHeldOutput[std::size (modes)][std::size (sweepCase
 #include "EngineTodaysHeldOutput.inc"
 };
 
-// Per path, mode and setting (defaults, every stage busy): the scalar path, the
-// baseline loops and the AVX2 loops.
+// Per path, mode and setting (defaults, every stage busy): the per-sample reference
+// model (ReferenceChain), the baseline loops and the AVX2 loops.
 constexpr std::uint64_t todaysPathOutput[3][std::size (modes)][2] = {
 #include "EngineTodaysPathOutput.inc"
 };
