@@ -21,26 +21,29 @@ std::vector<float> noise (int length)
     return v;
 }
 
-// Splits one channel, three bands, at the default crossovers. The buffer spans a
-// whole convolver block even at 8x, so linear-phase figures include the FFT bursts.
-void splitSample (benchmark::State& state, float processingRate, int slope, bool linearPhase)
+// Splits a channel pair, three bands, at the default crossovers, in the engine's
+// pieces of 256 frames. The buffer spans a whole convolver block even at 8x, so
+// linear-phase figures include the FFT bursts.
+void splitPair (benchmark::State& state, float processingRate, int slope, bool linearPhase)
 {
     BandSplitter splitter;
-    splitter.reset (processingRate, 44100.0f, 1);
+    splitter.reset (processingRate, 44100.0f, 2);
     splitter.updateFilters (88.3f, 2500.0f, slope, 3, linearPhase);
 
-    const auto input = noise (16384);
-    float bands[3]{};
+    const auto left = noise (16384), right = noise (16384);
+    std::vector<BandFrame> frames (256);
+    const auto kernels = LaneKernels::best();
 
     for (auto _ : state)
-        for (auto x : input)
+        for (size_t start = 0; start < left.size(); start += frames.size())
         {
-            splitter.splitSample (0, x, bands);
-            benchmark::DoNotOptimize (bands);
+            splitter.splitPair (kernels, 0, left.data() + start, right.data() + start, (int) frames.size(),
+                                frames.data());
+            benchmark::DoNotOptimize (frames.data());
         }
 
     state.counters["per_sample"] = benchmark::Counter (
-        (double) input.size(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        (double) left.size(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The audio-thread burst when a cutoff moves in linear-phase mode: one FIR design
@@ -60,12 +63,12 @@ void linearPhaseCutoffChange (benchmark::State& state, float processingRate)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (splitSample, iir24_44k1, 44100.0f, slope24, false);
-BENCHMARK_CAPTURE (splitSample, iir12_44k1, 44100.0f, slope12, false);
-BENCHMARK_CAPTURE (splitSample, linearPhase_44k1, 44100.0f, slope24, true);
-BENCHMARK_CAPTURE (splitSample, iir24_352k8, 352800.0f, slope24, false);
-BENCHMARK_CAPTURE (splitSample, iir12_352k8, 352800.0f, slope12, false);
-BENCHMARK_CAPTURE (splitSample, linearPhase_352k8, 352800.0f, slope24, true);
+BENCHMARK_CAPTURE (splitPair, iir24_44k1, 44100.0f, slope24, false);
+BENCHMARK_CAPTURE (splitPair, iir12_44k1, 44100.0f, slope12, false);
+BENCHMARK_CAPTURE (splitPair, linearPhase_44k1, 44100.0f, slope24, true);
+BENCHMARK_CAPTURE (splitPair, iir24_352k8, 352800.0f, slope24, false);
+BENCHMARK_CAPTURE (splitPair, iir12_352k8, 352800.0f, slope12, false);
+BENCHMARK_CAPTURE (splitPair, linearPhase_352k8, 352800.0f, slope24, true);
 
 BENCHMARK_CAPTURE (linearPhaseCutoffChange, at_44k1, 44100.0f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (linearPhaseCutoffChange, at_352k8, 352800.0f)->Unit (benchmark::kMicrosecond);

@@ -1,8 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "dsp/DynamicsProcessor.h"
+#include "dsp/simd/LaneKernels.h"
+#include "engine/DynamicsLanes.h"
 
-#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -34,12 +35,6 @@ void setPerSampleCounter (benchmark::State& state)
         (double) blockSize, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Like the processor's meters: raise a peak held in an atomic.
-void raisePeak (std::atomic<float>& peak, float value)
-{
-    if (value > peak.load (std::memory_order_relaxed))
-        peak.store (value, std::memory_order_relaxed);
-}
 } // namespace
 
 static void EnvelopeDetectorProcessSample (benchmark::State& state)
@@ -60,37 +55,48 @@ static void EnvelopeDetectorProcessSample (benchmark::State& state)
 }
 BENCHMARK (EnvelopeDetectorProcessSample);
 
-/** Argument: 0 = level between the thresholds, 1 = always outside them (log and exp),
+/** The three bands of a channel pair through the lanes, the engine's gain computer.
+    Argument: 0 = level between the thresholds, 1 = always outside them (log and exp),
     2 = a swelling tone crossing both thresholds, 3 = bypassed. */
-static void DynamicsProcessorProcess (benchmark::State& state)
+static void DynamicsLanesProcess (benchmark::State& state)
 {
     const auto input = makeProgram();
     const auto mode = state.range (0);
 
-    std::atomic<float> inputPeak{-80.0f}, outputPeak{-80.0f};
     BandSettings settings;
-    DynamicsProcessor processor (
-        &settings, [&] (float db) { raisePeak (inputPeak, db); }, [&] (float db) { raisePeak (outputPeak, db); });
+    DynamicsProcessor low (&settings), mid (&settings), high (&settings);
 
     const auto& tuning = DynamicsProcessor::lowBand;
-    processor.reset (sampleRate, 1, tuning.attackMsFor (0.1f), tuning.releaseMsFor (0.1f));
-    processor.setRatios (tuning.ratioBottom, tuning.ratioTop, tuning.expansionRatioBottom, tuning.expansionRatioTop);
-
     settings.thresholdBottom = mode == 0 ? -80.0f : (mode == 1 ? 0.0f : -40.0f);
     settings.thresholdTop = mode == 0 ? 0.0f : (mode == 1 ? 0.0f : -15.0f);
     settings.bypass = mode == 3;
     settings.detectorGainDb = tuning.detectorGainDbFor (false);
     settings.outputOffsetDb = tuning.outputOffsetDbFor (false);
-    processor.configure();
+    for (auto* processor : {&low, &mid, &high})
+    {
+        processor->reset (sampleRate, 2, tuning.attackMsFor (0.1f), tuning.releaseMsFor (0.1f));
+        processor->setRatios (tuning.ratioBottom, tuning.ratioTop, tuning.expansionRatioBottom,
+                              tuning.expansionRatioTop);
+        processor->configure();
+    }
+
+    const auto kernels = LaneKernels::best();
+    const std::vector<float> ones ((size_t) blockSize, 1.0f);
+    std::vector<BandFrame> frames ((size_t) blockSize);
 
     for (auto _ : state)
     {
-        auto sum = 0.0f;
-        for (const auto x : input)
-            sum += processor.process (x, 0);
-        benchmark::DoNotOptimize (sum);
+        for (size_t n = 0; n < frames.size(); ++n)
+        {
+            const auto x = input[n];
+            frames[n].lanes = {x, -x, x, -x, x, -x, 0.0f, 0.0f};
+        }
+        const auto peaks = DynamicsLanes::process (kernels, {&low, &mid, &high}, 0, true, frames.data(), blockSize,
+                                                   ones.data(), {ones.data(), ones.data(), ones.data()});
+        benchmark::DoNotOptimize (peaks);
+        benchmark::DoNotOptimize (frames.data());
     }
 
     setPerSampleCounter (state);
 }
-BENCHMARK (DynamicsProcessorProcess)->ArgName ("mode")->DenseRange (0, 3);
+BENCHMARK (DynamicsLanesProcess)->ArgName ("mode")->DenseRange (0, 3);

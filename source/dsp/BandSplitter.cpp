@@ -22,11 +22,6 @@ namespace
     }
 } // namespace
 
-BandSplitter::BandSplitter()
-{
-    reset (sampleRate, sampleRate, numChannels);
-}
-
 void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int newNumChannels, int maxBlockSamples)
 {
     sampleRate = processingSampleRate;
@@ -217,97 +212,6 @@ void BandSplitter::moveCutoffs (float lowCutoffHz, float highCutoffHz) noexcept
     }
 }
 
-void BandSplitter::splitSample (int channel, float input, float* bands) noexcept
-{
-    bands[0] = bands[1] = bands[2] = 0.0f;
-
-    if (linearPhase)
-        splitLinearPhase (channel, input, bands);
-    else
-        splitIIR (channel, input, bands);
-}
-
-void BandSplitter::splitIIR (int channel, float x, float* bands) noexcept
-{
-    const auto ch = (size_t) channel;
-
-    if (numBands == 1)
-    {
-        bands[0] = x;
-        return;
-    }
-
-    if (slopeMode == 1)
-    {
-        const auto twice =
-            [ch] (const BiquadCoefficients& c, std::array<std::vector<BiquadState>, 2>& states, double v) noexcept
-        { return processBiquad (c, states[1][ch], processBiquad (c, states[0][ch], v)); };
-
-        if (numBands == 3)
-        {
-            const auto u = twice (highLowpass, highLowpassStates, x);
-            bands[0] = (float) (twice (lowLowpass, lowLowpassStates, u));
-            bands[1] = (float) (twice (lowHighpass, lowHighpassStates, u));
-            bands[2] =
-                (float) (processBiquad (lowAllpass, lowAllpassStates[ch], twice (highHighpass, highHighpassStates, x)));
-        }
-        else
-        {
-            bands[0] = (float) (twice (lowLowpass, lowLowpassStates, x));
-            bands[1] = (float) (twice (lowHighpass, lowHighpassStates, x));
-        }
-    }
-    else
-    {
-        // A single 12 dB/oct section is out of phase with its low-pass partner at the
-        // crossover; inverting the high-pass makes the two sum to an all-pass.
-        if (numBands == 3)
-        {
-            const auto u = processBiquad (highLowpass, highLowpassStates[0][ch], x);
-            bands[0] = (float) (processBiquad (lowLowpass, lowLowpassStates[0][ch], u));
-            bands[1] = (float) (-processBiquad (lowHighpass, lowHighpassStates[0][ch], u));
-            bands[2] = (float) (processBiquad (lowAllpass, lowAllpassStates[ch],
-                                               -processBiquad (highHighpass, highHighpassStates[0][ch], x)));
-        }
-        else
-        {
-            bands[0] = (float) (processBiquad (lowLowpass, lowLowpassStates[0][ch], x));
-            bands[1] = (float) (-processBiquad (lowHighpass, lowHighpassStates[0][ch], x));
-        }
-    }
-}
-
-void BandSplitter::splitLinearPhase (int channel, float x, float* bands) noexcept
-{
-    const auto ch = (size_t) channel;
-
-    // Written whatever the band count; cleared when splitting starts again, so that
-    // audio already played undelayed never comes out a second time.
-    auto& line = delayLines[ch];
-    const auto delayed = line.read (line.writeIndex - delaySamples - 1);
-    line.write (x);
-
-    if (numBands == 1)
-    {
-        bands[0] = x;
-        return;
-    }
-
-    // The mid band is whatever the other bands leave, so the bands always sum to
-    // the delayed input.
-    bands[0] = lowFir.convolver (ch).process (x);
-
-    if (numBands == 3)
-    {
-        bands[2] = highFir.convolver (ch).process (x);
-        bands[1] = delayed - bands[0] - bands[2];
-    }
-    else
-    {
-        bands[1] = delayed - bands[0];
-    }
-}
-
 void BandSplitter::splitPair (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,
                               int numSamples, BandFrame* frames) noexcept
 {
@@ -355,8 +259,7 @@ void BandSplitter::splitPairIIR (const LaneKernels& kernels, int firstChannel, c
 void BandSplitter::splitPairLinearPhase (int firstChannel, const float* left, const float* right, int numSamples,
                                          BandFrame* frames) noexcept
 {
-    // The same steps as splitLinearPhase(), a run of samples at a time through the
-    // convolvers' block calls.
+    // A run of samples at a time through the convolvers' block calls.
     constexpr int run = 256;
     std::array<float, run> delayed, low, high;
 

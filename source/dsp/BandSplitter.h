@@ -15,7 +15,7 @@
 namespace Dovrel
 {
 /** Splits each channel into low, mid and high bands at two crossover frequencies,
-    one sample at a time.
+    a channel pair at a time.
 
     IIR mode uses Linkwitz-Riley crossovers, 24 dB/oct (two Butterworth sections per
     filter) or 12 dB/oct (one section, high-pass inverted); the high band runs
@@ -24,8 +24,9 @@ namespace Dovrel
     symmetric FIRs run in FFT convolvers, and takes the mid band as the delayed
     input minus the other two, so the bands sum exactly to the delayed input.
 
-    Call reset() when the rate or channel count changes (it is the only call that
-    allocates), updateFilters() once per block and splitSample() for each sample.
+    Call reset() before anything else and when the rate or channel count changes (it
+    is the only call that allocates; construction does not), updateFilters() once per
+    block and splitPair() for each channel pair.
 
     updateFilters() designs the FIRs it needs where it is called. The engine's audio
     thread instead calls followFilters(), which never designs, and moves the
@@ -38,7 +39,7 @@ public:
     using BiquadCoefficients = CrossoverSections::Coefficients;
     using BiquadState = CrossoverSections::State;
 
-    BandSplitter();
+    BandSplitter() = default;
 
     /** Sizes everything for a processing rate (host rate times the oversampling
         factor), a channel count and blocks of up to maxBlockSamples (at the
@@ -108,16 +109,28 @@ public:
     /** Silences every filter, convolver and delay line; keeps the coefficients. */
     void clearState() noexcept;
 
-    /** Filters one sample of one channel into bands[0..2] (low, mid, high). Bands
-        that the current band count does not produce are set to 0. */
-    void splitSample (int channel, float input, float* bands) noexcept;
-
     /** Splits numSamples of the channels firstChannel and firstChannel + 1 into
-        frames, with the same result as splitSample() sample by sample (both
-        channels' filters run side by side as SIMD lanes). right is nullptr when
+        frames, both channels' filters side by side as SIMD lanes. right is nullptr when
         firstChannel is the last channel; its lanes then hold 0. */
     void splitPair (const LaneKernels& kernels, int firstChannel, const float* left, const float* right, int numSamples,
                     BandFrame* frames) noexcept;
+
+    float getLowCutoff() const noexcept { return lowCutoff; }
+    float getHighCutoff() const noexcept { return highCutoff; }
+    int getFirLength() const noexcept { return firLength; }
+
+    /** Latency of the linear-phase split in host-rate samples. */
+    int getLatencySamples() const noexcept { return latencySamples; }
+
+    /** makeLpHpPair() calls and FIR designs made where the splitter is called (not by
+        a worker) so far, so that callers can see what an updateFilters() call
+        recomputed. */
+    int getCoefficientComputations() const noexcept { return coefficientComputations; }
+    int getFirComputations() const noexcept { return firComputations; }
+
+private:
+    // The tests' per-sample reference model splits on this state.
+    friend class ReferenceSplitter;
 
     /** Fills a low-pass and a high-pass section for one crossover frequency, using
         sampleRate and slopeMode. */
@@ -145,20 +158,9 @@ public:
     int firLength = 1024;
     int delaySamples = 1535;
 
-    /** Latency of the linear-phase split in host-rate samples. */
     int latencySamples = 1536;
-
-    /** Counts makeLpHpPair() calls and FIR designs made where the splitter is called
-        (not by a worker), so that callers can see what an updateFilters() call
-        recomputed. */
     int coefficientComputations = 0;
     int firComputations = 0;
-
-private:
-    static double processBiquad (const BiquadCoefficients& c, BiquadState& s, double x) noexcept
-    {
-        return CrossoverSections::process (c, s, x);
-    }
 
     /** The switches and the IIR filters of updateFilters(); returns which FIRs a
         cutoff change or a switch made stale. */
@@ -179,8 +181,6 @@ private:
     unsigned usage() const noexcept;
     void clearUsage (unsigned groups) noexcept;
     void computeAllpass (float cutoffHz);
-    void splitIIR (int channel, float x, float* bands) noexcept;
-    void splitLinearPhase (int channel, float x, float* bands) noexcept;
     void splitPairLinearPhase (int firstChannel, const float* left, const float* right, int numSamples,
                                BandFrame* frames) noexcept;
     void splitPairIIR (const LaneKernels& kernels, int firstChannel, const float* left, const float* right,

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace Dovrel
 {
@@ -25,13 +24,7 @@ namespace
     }
 } // namespace
 
-DynamicsProcessor::DynamicsProcessor (BandSettings* settingsToUse, std::function<void (float)> inputLevelCallback,
-                                      std::function<void (float)> outputLevelCallback)
-    : settings (settingsToUse),
-      onInputLevel (std::move (inputLevelCallback)),
-      onOutputLevel (std::move (outputLevelCallback))
-{
-}
+DynamicsProcessor::DynamicsProcessor (const BandSettings* settingsToUse) : settings (settingsToUse) {}
 
 void DynamicsProcessor::reset (float sampleRate, int numChannels, float attackMs, float releaseMs)
 {
@@ -67,20 +60,20 @@ void DynamicsProcessor::setRatios (float newRatioBottom, float newRatioTop, floa
 
 void DynamicsProcessor::configure() noexcept
 {
-    auto& s = *settings;
+    const auto& s = *settings;
 
     const auto baseBottom = s.expansion ? expansionRatioBottom : ratioBottom;
     const auto baseTop = s.expansion ? expansionRatioTop : ratioTop;
-    effectiveRatioBottom = ratioForDepth (baseBottom, s.depth);
-    effectiveRatioTop = ratioForDepth (baseTop, s.depth);
+    working.effectiveRatioBottom = ratioForDepth (baseBottom, s.depth);
+    working.effectiveRatioTop = ratioForDepth (baseTop, s.depth);
 
-    s.detectorGainDb = s.depth * s.detectorGainDb;
-    inputGain = decibelsToGain (s.detectorGainDb);
+    working.detectorGainDb = s.depth * s.detectorGainDb;
+    working.inputGain = decibelsToGain (working.detectorGainDb);
 
-    s.outputOffsetDb = s.depth * s.outputOffsetDb;
-    outputGain = decibelsToGain (s.outputOffsetDb);
+    working.outputOffsetDb = s.depth * s.outputOffsetDb;
+    working.outputGain = decibelsToGain (working.outputOffsetDb);
 
-    bandGainDb = describe (ParameterIndex::gainLow).displayMax * s.gain;
+    working.bandGainDb = describe (ParameterIndex::gainLow).displayMax * s.gain;
 }
 
 DynamicsProcessor::ComputerValues DynamicsProcessor::valuesFor (float thresholdBottomDb, float thresholdTopDb,
@@ -109,82 +102,9 @@ DynamicsProcessor::ComputerValues DynamicsProcessor::configuredValues (int chann
 {
     const auto& s = *settings;
     const auto& detector = detectors[(size_t) channel];
-    return {inputGain,      detector.attackCoefficient,  detector.releaseCoefficient, s.thresholdBottom,
-            s.thresholdTop, 1.0f / effectiveRatioBottom, 1.0f / effectiveRatioTop,    s.outputOffsetDb,
-            outputGain};
-}
-
-float DynamicsProcessor::process (float sample, int channel, float gainScale, const ComputerValues& values)
-{
-    const auto& s = *settings;
-
-    if (s.anySoloActive && !s.solo)
-        return 0.0f;
-
-    if (s.bypass)
-        return sample;
-
-    auto& detector = detectors[(size_t) channel];
-    detector.attackCoefficient = values.attack;
-    detector.releaseCoefficient = values.release;
-
-    const auto y = sample * values.inputGain;
-    const auto level = detector.processSample (y);
-    onInputLevel (level);
-
-    float target;
-
-    if (values.thresholdBottom > level)
-        target = values.thresholdBottom + (level - values.thresholdBottom) * values.slopeBottom;
-    else if (level > values.thresholdTop)
-        target = values.thresholdTop + (level - values.thresholdTop) * values.slopeTop;
-    else
-    {
-        onOutputLevel (level + bandGainDb);
-        return y * values.outputGain * s.gainLinear * gainScale;
-    }
-
-    onOutputLevel (level <= reportedFloorDb ? reportedFloorDb : target + values.outputOffsetDb + bandGainDb);
-
-    const auto gainDb = values.outputOffsetDb + bandGainDb + (target - level);
-    constexpr float ln10Over20 = 0.11512925465f;
-    return y * std::exp (std::max (minimumGainDb, gainDb) * ln10Over20) * gainScale;
-}
-
-float DynamicsProcessor::process (float sample, int channel, float gainScale)
-{
-    const auto& s = *settings;
-
-    if (s.anySoloActive && !s.solo)
-        return 0.0f;
-
-    if (s.bypass)
-        return sample;
-
-    const auto y = sample * inputGain;
-    const auto level = detectors[(size_t) channel].processSample (y);
-    onInputLevel (level);
-
-    float target;
-
-    if (s.thresholdBottom > level)
-        target = s.thresholdBottom + (level - s.thresholdBottom) / effectiveRatioBottom;
-    else if (level > s.thresholdTop)
-        target = s.thresholdTop + (level - s.thresholdTop) / effectiveRatioTop;
-    else
-    {
-        // The meter shows the level without the fixed offset here, while the audio
-        // still carries it.
-        onOutputLevel (level + bandGainDb);
-        return y * outputGain * s.gainLinear * gainScale;
-    }
-
-    onOutputLevel (level <= reportedFloorDb ? reportedFloorDb : target + s.outputOffsetDb + bandGainDb);
-
-    const auto gainDb = s.outputOffsetDb + bandGainDb + (target - level);
-
-    // exp is markedly cheaper than pow (10, x) and this runs for every sample.
-    constexpr float ln10Over20 = 0.11512925465f;
-    return y * std::exp (std::max (minimumGainDb, gainDb) * ln10Over20) * gainScale;
+    const auto& w = working;
+    return {w.inputGain,    detector.attackCoefficient,    detector.releaseCoefficient, s.thresholdBottom,
+            s.thresholdTop, 1.0f / w.effectiveRatioBottom, 1.0f / w.effectiveRatioTop,  w.outputOffsetDb,
+            w.outputGain};
 }
 } // namespace Dovrel

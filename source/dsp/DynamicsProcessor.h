@@ -3,26 +3,26 @@
 #include "dsp/BandSettings.h"
 #include "DSP/EnvelopeDetector.h"
 
-#include <functional>
 #include <vector>
 
 namespace Dovrel
 {
-/** Hard-knee two-threshold level processor for one band.
+/** The settings and state of one band's hard-knee two-threshold level processor.
 
     Below thresholdBottom the level is pulled towards the threshold (upward
     compression) or pushed away from it (downward expansion); above thresholdTop it
     is pulled down (compression) or pushed up (upward expansion); in between only
-    fixed gains apply. Reports the detected and the output level of every sample
-    through two callbacks, which must be lock-free and must not allocate.
+    fixed gains apply. This class holds the band's detectors and derives the gain
+    computer's values from the band's settings; DynamicsLanes runs the gain computer
+    for the three bands and a channel pair at once.
 
-    Only construction and reset() allocate; everything else is audio-thread safe.
+    Only reset() allocates; everything else is audio-thread safe.
 */
 class DynamicsProcessor
 {
 public:
     /** Fixed tuning of one band. Times are for a speedFactor of 1; the offsets are the
-        unscaled values the chain writes into BandSettings before configure(). */
+        unscaled values the chain puts into BandSettings, which depth scales. */
     struct BandTuning
     {
         float ratioBottom, ratioTop;
@@ -76,8 +76,7 @@ public:
         float outputOffsetDb, outputGain;
     };
 
-    DynamicsProcessor (BandSettings* settings, std::function<void (float)> onInputLevel,
-                       std::function<void (float)> onOutputLevel);
+    explicit DynamicsProcessor (const BandSettings* settings);
 
     /** Replaces the detectors by numChannels fresh RMS, decibel detectors with zero
         envelopes. Allocates. */
@@ -92,19 +91,10 @@ public:
     void setRatios (float newRatioBottom, float newRatioTop, float newExpansionRatioBottom,
                     float newExpansionRatioTop) noexcept;
 
-    /** Derives the effective ratios and gains from settings. Scales the settings'
-        detectorGainDb and outputOffsetDb by depth in place, so the chain must rewrite
-        the unscaled offsets before every call. */
+    /** Derives the working values (see Derived) from the settings, which it only
+        reads: a pure function of the settings and ratios, so calling it again with
+        the same settings gives the same values. */
     void configure() noexcept;
-
-    /** One sample of one channel; channel must be below the count given to reset().
-        gainScale multiplies the processed band (not a bypassed one): the chain glides
-        a band gain change with it, and it is exactly 1 at rest. */
-    float process (float sample, int channel, float gainScale = 1.0f);
-
-    /** The same with the gain computer on the given values instead of the configured
-        ones, while they glide; the channel's detector keeps the given times. */
-    float process (float sample, int channel, float gainScale, const ComputerValues& values);
 
     /** What configure() and setTimes() make of these settings (thresholds in dB, the
         detector gain and output offset before depth scales them, times in ms), with
@@ -115,15 +105,28 @@ public:
     /** The values configure() and setTimes() left, with the times of this channel's detector. */
     ComputerValues configuredValues (int channel) const noexcept;
 
-    BandSettings* settings;
-    std::function<void (float)> onInputLevel;
-    std::function<void (float)> onOutputLevel;
+    /** What configure() derives from the settings. */
+    struct Derived
+    {
+        float effectiveRatioBottom = 1.0f, effectiveRatioTop = 1.0f;
+        float detectorGainDb = 0.0f, outputOffsetDb = 0.0f; // scaled by depth
+        float inputGain = 1.0f, outputGain = 1.0f;
+        float bandGainDb = 0.0f;
+    };
+    const Derived& derived() const noexcept { return working; }
+
+    const BandSettings& getSettings() const noexcept { return *settings; }
+
+    /** The RMS, decibel detector of each channel, as reset() made them. */
+    int getNumChannels() const noexcept { return (int) detectors.size(); }
+    OV::EnvelopeDetector& detector (int channel) noexcept { return detectors[(size_t) channel]; }
+    const OV::EnvelopeDetector& detector (int channel) const noexcept { return detectors[(size_t) channel]; }
+
+private:
+    const BandSettings* settings;
     std::vector<OV::EnvelopeDetector> detectors;
     float ratioBottom = 0.0f, ratioTop = 0.0f;
     float expansionRatioBottom = 0.0f, expansionRatioTop = 0.0f;
-    float effectiveRatioBottom = 1.0f, effectiveRatioTop = 1.0f;
-    float inputGain = 1.0f;
-    float outputGain = 1.0f;
-    float bandGainDb = 0.0f;
+    Derived working;
 };
 } // namespace Dovrel

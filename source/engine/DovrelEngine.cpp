@@ -66,7 +66,7 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
         firs.push_back (&chain.getSplitter().getLowFir());
         firs.push_back (&chain.getSplitter().getHighFir());
     }
-    crossoverLatency = chains[0].getSplitter().latencySamples;
+    crossoverLatency = chains[0].getSplitter().getLatencySamples();
     firDesigns.start (std::move (firs));
 
     glides.prepare (sampleRate, sampleRate * factors.back(), maximumBlockSize, maximumBlockSize * factors.back());

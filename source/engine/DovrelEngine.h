@@ -82,12 +82,12 @@ public:
 
     EngineLevels& getLevels() noexcept { return levels; }
 
-    /** Runs the chains sample by sample through the per-sample units instead of
-        with SIMD lanes: the reference the tests hold the fast path against. */
-    void setScalarPath (bool useScalarPath) noexcept
+    /** Runs the chains' blocks through the tests' per-sample reference model instead
+        of the lanes path (nullptr: the lanes path); see ProcessingChain. */
+    void setReferencePath (ProcessingChain::ReferencePath path) noexcept
     {
         for (auto& chain : chains)
-            chain.setScalarPath (useScalarPath);
+            chain.setReferencePath (path);
     }
 
     /** The SIMD loops of the lanes path; the best this machine has unless set. */

@@ -4,7 +4,7 @@ namespace Dovrel
 {
 DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
                                              const std::array<DynamicsProcessor*, 3>& processors, int firstChannel,
-                                             BandFrame* frames, int numSamples, const float* mix,
+                                             bool withRight, BandFrame* frames, int numSamples, const float* mix,
                                              const std::array<const float*, 3>& gainScale, const Glide* glide) noexcept
 {
     LaneKernels::DynamicsJob job{};
@@ -15,16 +15,16 @@ DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
     job.silenced.fill (1.0f);
 
     for (int band = 0; band < 3; ++band)
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < (withRight ? 2 : 1); ++c)
         {
             auto* processor = processors[(size_t) band];
             const auto channel = (size_t) (firstChannel + c);
-            if (channel >= processor->detectors.size())
+            if ((int) channel >= processor->getNumChannels())
                 continue;
 
             const auto lane = (size_t) BandFrame::laneOf (band, c);
-            const auto& settings = *processor->settings;
-            auto& detector = processor->detectors[channel];
+            const auto& settings = processor->getSettings();
+            auto& detector = processor->detector ((int) channel);
             detectors[lane] = &detector;
 
             const auto values =
@@ -38,7 +38,7 @@ DynamicsLanes::Peaks DynamicsLanes::process (const LaneKernels& kernels,
             job.slopeBottom[lane] = values.slopeBottom;
             job.slopeTop[lane] = values.slopeTop;
             job.outputOffsetDb[lane] = values.outputOffsetDb;
-            job.bandGainDb[lane] = processor->bandGainDb;
+            job.bandGainDb[lane] = processor->derived().bandGainDb;
             job.linearGain[lane] = settings.gainLinear;
             job.outputGain[lane] = values.outputGain;
 

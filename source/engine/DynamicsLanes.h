@@ -37,10 +37,11 @@ public:
         a lane leaves as mix * processed + (1 - mix) * band, exactly the processed
         band at mix >= 1. gainScale[b] multiplies band b's processed signal per
         sample (the gliding band gain, 1 at rest). The right lanes read and write
-        the processors' detectors of firstChannel + 1 when that channel exists. With a
+        the processors' detectors of firstChannel + 1 when withRight is set and that
+        channel exists; otherwise they are silent and touch nothing. With a
         glide, the gain computers run on its values instead of the configured ones. */
     static Peaks process (const LaneKernels& kernels, const std::array<DynamicsProcessor*, 3>& processors,
-                          int firstChannel, BandFrame* frames, int numSamples, const float* mix,
+                          int firstChannel, bool withRight, BandFrame* frames, int numSamples, const float* mix,
                           const std::array<const float*, 3>& gainScale, const Glide* glide = nullptr) noexcept;
 };
 } // namespace Dovrel

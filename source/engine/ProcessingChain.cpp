@@ -11,16 +11,8 @@ namespace
     // The crossover parameters' own range: 20 Hz ... 20 kHz, logarithmic.
     const juce::NormalisableRange<float> cutoffRange = OV::LogNormRange (20.0f, 20000.0f);
 
-    // How far a stage's input swings below and above zero, for the curve display.
-    void publishSwing (float x, OV::EnvelopeDetector& negative, OV::EnvelopeDetector& positive,
-                       std::atomic<float>& negativeLevel, std::atomic<float>& positiveLevel) noexcept
-    {
-        negativeLevel.store (-negative.processSample (juce::jlimit (-1.0f, 0.0f, x)), std::memory_order_relaxed);
-        positiveLevel.store (positive.processSample (juce::jlimit (0.0f, 1.0f, x)), std::memory_order_relaxed);
-    }
-
-    // The same for a run of samples: the editor reads only the latest swing, so it is
-    // published once, after the run.
+    // How far a stage's input swings below and above zero, for the curve display. The
+    // editor reads only the latest swing, so it is published once, after the run.
     void publishSwing (const float* samples, int numSamples, OV::EnvelopeDetector& negative,
                        OV::EnvelopeDetector& positive, std::atomic<float>& negativeLevel,
                        std::atomic<float>& positiveLevel) noexcept
@@ -52,31 +44,17 @@ namespace
                     return false;
         return true;
     }
-
-    /** One sample further along a glide: exactly the kernels' step. */
-    void advance (std::array<ComputerValues, 3>& values, const std::array<ComputerValues, 3>& step) noexcept
-    {
-        for (size_t b = 0; b < 3; ++b)
-            for (auto field : computerFields)
-                values[b].*field += step[b].*field;
-    }
 } // namespace
 
 ProcessingChain::ProcessingChain (EngineLevels& levelsToPublish)
     : levels (levelsToPublish),
-      lowDynamics (
-          &lowBandSettings, [this] (float level) { EngineLevels::raisePeak (levels.low.inputLevel, level); },
-          [this] (float level) { EngineLevels::raisePeak (levels.low.outputLevel, level); }),
-      midDynamics (
-          &midBandSettings, [this] (float level) { EngineLevels::raisePeak (levels.mid.inputLevel, level); },
-          [this] (float level) { EngineLevels::raisePeak (levels.mid.outputLevel, level); }),
-      highDynamics (
-          &highBandSettings, [this] (float level) { EngineLevels::raisePeak (levels.high.inputLevel, level); },
-          [this] (float level) { EngineLevels::raisePeak (levels.high.outputLevel, level); })
+      lowDynamics (&lowBandSettings),
+      midDynamics (&midBandSettings),
+      highDynamics (&highBandSettings)
 {
 }
 
-void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate, int numChannels, int maxSamples)
+void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate, int channels, int maxSamples)
 {
     sampleRate = processingSampleRate;
     const auto factor = std::max (1, (int) std::lround (sampleRate / std::max (1.0f, hostSampleRate)));
@@ -86,6 +64,7 @@ void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate,
     clock = 0;
     dynamicsAtRest = true;
 
+    numChannels = std::max (0, channels);
     splitter.reset (sampleRate, hostSampleRate, numChannels, maxSamples);
 
     for (auto [dynamics, tuning] : bandDynamics())
@@ -99,7 +78,6 @@ void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate,
     for (auto* detector : {&preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector})
         detector->prepare (sampleRate, 0.0f, 150.0f, true, false);
 
-    bandSamples.assign ((size_t) std::max (0, numChannels), {});
     bandsSkipped = false;
 }
 
@@ -112,9 +90,6 @@ void ProcessingChain::clearState() noexcept
 
     for (auto* detector : {&preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector})
         detector->envelope = 0.0f;
-
-    for (auto& bands : bandSamples)
-        bands = {};
 
     // The glides start over at their targets: so do the gain computers.
     dynamicsAtRest = true;
@@ -213,7 +188,7 @@ float ProcessingChain::cutoffHzFor (float parameter) const noexcept
 ProcessingChain::BandValues ProcessingChain::configuredValues() const noexcept
 {
     BandValues values{};
-    if (bandSamples.empty())
+    if (numChannels == 0)
         return values;
 
     const DynamicsProcessor* processors[] = {&lowDynamics, &midDynamics, &highDynamics};
@@ -235,7 +210,7 @@ ProcessingChain::BandValues ProcessingChain::gridValuesAt (const Ramps& ramps, i
     BandValues values{};
     for (size_t b = 0; b < 3; ++b)
     {
-        const auto expansion = processors[b]->settings->expansion;
+        const auto expansion = processors[b]->getSettings().expansion;
         values[b] = processors[b]->valuesFor (
             realValue (bandParameters.thresholdBottom[b], valueAt (ramps.thresholdBottom[b], p.thresholdBottom[b])),
             realValue (bandParameters.thresholdTop[b], valueAt (ramps.thresholdTop[b], p.thresholdTop[b])), depth,
@@ -252,7 +227,7 @@ void ProcessingChain::planSegments (const Ramps& ramps, int numSamples) noexcept
     for (size_t b = 0; b < 3; ++b)
         dynamicsMove = dynamicsMove || ramps.thresholdBottom[b] != nullptr || ramps.thresholdTop[b] != nullptr;
 
-    auto lowHz = splitter.lowCutoff, highHz = splitter.highCutoff;
+    auto lowHz = splitter.getLowCutoff(), highHz = splitter.getHighCutoff();
     const auto atRest = configuredValues();
 
     // What a glide of the gain computers that starts later starts from.
@@ -322,9 +297,9 @@ void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& 
 
     // A crossover that glides keeps, up to the block's first grid point, what the
     // last one gave it; the FIRs follow through designs made on the worker thread.
-    splitter.followFilters (ramps.lowCutoff != nullptr ? splitter.lowCutoff : lowCutoffTarget,
-                            ramps.highCutoff != nullptr ? splitter.highCutoff : highCutoffTarget, slopeMode, numBands,
-                            linearPhase);
+    splitter.followFilters (ramps.lowCutoff != nullptr ? splitter.getLowCutoff() : lowCutoffTarget,
+                            ramps.highCutoff != nullptr ? splitter.getHighCutoff() : highCutoffTarget, slopeMode,
+                            numBands, linearPhase);
     splitter.planLinearPhase (
         numSamples, ramps.lowCutoff != nullptr, ramps.highCutoff != nullptr, nonRealtime,
         [&] (int n) { return ramps.lowCutoff != nullptr ? cutoffHzFor (ramps.lowCutoff[n]) : lowCutoffTarget; },
@@ -332,10 +307,8 @@ void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& 
 
     planSegments (ramps, numSamples);
 
-    // A block that starts or stops the band split stops it one sample in, as the
-    // per-sample path does: such a block, rare, runs through that path.
-    if (scalarPath || bandsSkipped != allBandsBypassed)
-        processScalar (block, ramps, meterChannel);
+    if (referencePath != nullptr)
+        referencePath (*this, block, ramps, meterChannel);
     else
         processLanes (block, ramps, meterChannel);
 
@@ -368,58 +341,61 @@ float ProcessingChain::processStageSample (size_t stage, float x, int n, const R
     return DistortionStage::processSample (x, ramps.mix[n], gain, amount, shape);
 }
 
-void ProcessingChain::processScalar (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept
-{
-    const auto numChannels = std::min ((int) block.getNumChannels(), (int) bandSamples.size());
-
-    for (int i = 0; i < numSegments; ++i)
-    {
-        const auto& segment = segments[(size_t) i];
-        splitter.moveCutoffs (segment.lowCutoff, segment.highCutoff);
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto* samples = block.getChannelPointer ((size_t) c);
-            const auto metered = c == meterChannel;
-            auto values = segment.glide.start;
-
-            for (int n = segment.start; n < segment.end; ++n)
-            {
-                samples[n] =
-                    processSample (samples[n], c, n, ramps, metered, segment.dynamicsGlide ? &values : nullptr);
-                if (segment.dynamicsGlide)
-                    advance (values, segment.glide.step);
-            }
-        }
-    }
-}
-
 void ProcessingChain::processLanes (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept
 {
-    const auto numChannels = std::min ((int) block.getNumChannels(), (int) bandSamples.size());
+    const auto channels = std::min ((int) block.getNumChannels(), numChannels);
     const auto numSamples = (int) block.getNumSamples();
 
-    for (int c = 0; c < numChannels; ++c)
+    for (int c = 0; c < channels; ++c)
         processStageIn (block.getChannelPointer ((size_t) c), numSamples, ramps, c == meterChannel);
 
-    if (!bandsSkipped)
-        for (int c = 0; c < numChannels; c += 2)
+    // A block that starts or stops the band split switches it one sample in on the
+    // first channel and at the block's start on the others, so that the chain sounds
+    // as it always has at that switch.
+    const auto starts = numSamples > 0 && bandsSkipped && !allBandsBypassed;
+    const auto stops = numSamples > 0 && !bandsSkipped && allBandsBypassed;
+
+    if (!bandsSkipped || starts)
+        for (int c = 0; c < channels; c += 2)
         {
             auto* left = block.getChannelPointer ((size_t) c);
-            auto* right = c + 1 < numChannels ? block.getChannelPointer ((size_t) c + 1) : nullptr;
+            auto* right = c + 1 < channels ? block.getChannelPointer ((size_t) c + 1) : nullptr;
+            auto from = 0, to = stops ? 0 : numSamples;
+
+            if ((starts || stops) && c == 0)
+            {
+                // The first sample of the one channel of the pair that splits it (if any):
+                // the right one when the split starts, the left one when it stops.
+                if (right != nullptr || stops)
+                {
+                    splitter.moveCutoffs (segments[0].lowCutoff, segments[0].highCutoff);
+                    if (starts)
+                        processPairBands (c + 1, right, nullptr, segments[0], 0, 1, ramps);
+                    else
+                        processPairBands (c, left, nullptr, segments[0], 0, 1, ramps);
+                }
+                from = 1;
+            }
 
             for (int i = 0; i < numSegments; ++i)
             {
                 const auto& segment = segments[(size_t) i];
+                const auto segmentStart = std::max (segment.start, from), segmentEnd = std::min (segment.end, to);
+                if (segmentStart >= segmentEnd)
+                    continue;
+
                 splitter.moveCutoffs (segment.lowCutoff, segment.highCutoff);
 
-                for (int start = segment.start; start < segment.end; start += framesPerPiece)
-                    processPairBands (c, left, right, segment, start, std::min (framesPerPiece, segment.end - start),
+                for (int start = segmentStart; start < segmentEnd; start += framesPerPiece)
+                    processPairBands (c, left, right, segment, start, std::min (framesPerPiece, segmentEnd - start),
                                       ramps);
             }
         }
 
-    for (int c = 0; c < numChannels; ++c)
+    if (numSamples > 0)
+        bandsSkipped = allBandsBypassed;
+
+    for (int c = 0; c < channels; ++c)
         processStageOut (block.getChannelPointer ((size_t) c), numSamples, ramps, c == meterChannel);
 }
 
@@ -454,7 +430,7 @@ void ProcessingChain::processPairBands (int firstChannel, float* left, float* ri
                 glide.start[b].*field += glide.step[b].*field * (float) (start - segment.start);
 
     const auto peaks = DynamicsLanes::process (
-        kernels, {&lowDynamics, &midDynamics, &highDynamics}, firstChannel, frames.data(), numSamples,
+        kernels, {&lowDynamics, &midDynamics, &highDynamics}, firstChannel, right != nullptr, frames.data(), numSamples,
         ramps.mix + start, {ramps.bandGain[0] + start, ramps.bandGain[1] + start, ramps.bandGain[2] + start},
         segment.dynamicsGlide ? &glide : nullptr);
 
@@ -496,54 +472,5 @@ void ProcessingChain::processStageOut (float* samples, int numSamples, const Ram
 
     for (int n = 0; n < numSamples; ++n)
         samples[n] *= ramps.outputGain[n];
-}
-
-float ProcessingChain::processSample (float sample, int channel, int n, const Ramps& ramps, bool metered,
-                                      const BandValues* glidingValues) noexcept
-{
-    auto x = sample * ramps.inputGain[n];
-    const auto mix = ramps.mix[n];
-
-    if (metered)
-        publishSwing (x, preNegativeDetector, prePositiveDetector, levels.preLevelNegative, levels.preLevelPositive);
-
-    if (stageRuns (0, ramps))
-        x = processStageSample (0, x, n, ramps);
-
-    if (!bandsSkipped)
-    {
-        auto& bands = bandSamples[(size_t) channel];
-        bands = {};
-        splitter.splitSample (channel, x, bands.data());
-
-        const auto blend = [mix] (float band, float processed)
-        { return mix >= 1.0f ? processed : (1.0f - mix) * band + mix * processed; };
-
-        if (glidingValues != nullptr)
-        {
-            const auto& v = *glidingValues;
-            x = blend (bands[0], lowDynamics.process (bands[0], channel, ramps.bandGain[0][n], v[0])) +
-                blend (bands[1], midDynamics.process (bands[1], channel, ramps.bandGain[1][n], v[1])) +
-                blend (bands[2], highDynamics.process (bands[2], channel, ramps.bandGain[2][n], v[2]));
-        }
-        else
-        {
-            x = blend (bands[0], lowDynamics.process (bands[0], channel, ramps.bandGain[0][n])) +
-                blend (bands[1], midDynamics.process (bands[1], channel, ramps.bandGain[1][n])) +
-                blend (bands[2], highDynamics.process (bands[2], channel, ramps.bandGain[2][n]));
-        }
-    }
-
-    // The split stops one sample after all bands are bypassed.
-    bandsSkipped = allBandsBypassed;
-
-    if (metered)
-        publishSwing (x, postNegativeDetector, postPositiveDetector, levels.postLevelNegative,
-                      levels.postLevelPositive);
-
-    if (stageRuns (1, ramps))
-        x = processStageSample (1, x, n, ramps);
-
-    return x * ramps.outputGain[n];
 }
 } // namespace Dovrel

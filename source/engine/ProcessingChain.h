@@ -25,8 +25,8 @@ namespace Dovrel
     A block runs stage by stage: each channel through the input stage, then each
     channel pair through the split and the dynamics with both channels and all three
     bands as SIMD lanes (LaneKernels), then each channel through the output stage.
-    The per-sample path, which runs every sample through all stages one at a time,
-    remains as the reference the tests hold the lanes path to.
+    The tests hold this to a per-sample reference model of their own, which they put
+    in place of the lanes path with setReferencePath().
 
     The engine keeps one chain per oversampling factor, all prepared up front, so
     that switching the factor on the audio thread only selects another chain (and
@@ -110,17 +110,19 @@ public:
         values as the block has samples. */
     void process (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept;
 
-    /** Runs every sample through the per-sample units one at a time instead of
-        block by block with the channel pair as SIMD lanes. The result is the same
-        up to rounding; the tests compare the two. */
-    void setScalarPath (bool useScalarPath) noexcept { scalarPath = useScalarPath; }
+    /** What runs a block's stages, split and dynamics in place of the lanes path,
+        with the segments and cutoffs already planned: for the tests' reference model
+        (which reads this chain's state as a friend). nullptr: the lanes path. */
+    using ReferencePath = void (*) (ProcessingChain& chain, juce::dsp::AudioBlock<float> block, const Ramps& ramps,
+                                    int meterChannel) noexcept;
+    void setReferencePath (ReferencePath path) noexcept { referencePath = path; }
 
     /** The SIMD loops the lanes path runs (the best this machine has by default). */
     void setKernels (const LaneKernels& kernelsToUse) noexcept { kernels = kernelsToUse; }
 
     float getSampleRate() const noexcept { return sampleRate; }
     BandSplitter& getSplitter() noexcept { return splitter; }
-    int getNumChannels() const noexcept { return (int) bandSamples.size(); }
+    int getNumChannels() const noexcept { return numChannels; }
     const BandSplitter& getSplitter() const noexcept { return splitter; }
 
 private:
@@ -141,14 +143,11 @@ private:
     BandValues gridValuesAt (const Ramps& ramps, int n) const noexcept;
     BandValues configuredValues() const noexcept;
 
-    void processScalar (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept;
     void processLanes (juce::dsp::AudioBlock<float> block, const Ramps& ramps, int meterChannel) noexcept;
     void processPairBands (int firstChannel, float* left, float* right, const Segment& segment, int start,
                            int numSamples, const Ramps& ramps) noexcept;
     void processStageIn (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept;
     void processStageOut (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept;
-    float processSample (float x, int channel, int n, const Ramps& ramps, bool metered,
-                         const BandValues* glidingValues) noexcept;
 
     /** Whether a stage runs in this block: its amount is on or moves. */
     bool stageRuns (size_t stage, const Ramps& ramps) const noexcept;
@@ -164,7 +163,7 @@ private:
     BandSettings lowBandSettings, midBandSettings, highBandSettings;
     DynamicsProcessor lowDynamics, midDynamics, highDynamics;
     BandSplitter splitter;
-    std::vector<std::array<float, 3>> bandSamples;
+    int numChannels = 0;
 
     DistortionSettings preDistortionSettings, postDistortionSettings;
     DistortionStage preDistortion{&preDistortionSettings}, postDistortion{&postDistortionSettings};
@@ -176,7 +175,7 @@ private:
     // The band frames of one piece of a block; blocks run in pieces of this size.
     static constexpr int framesPerPiece = 256;
     std::array<BandFrame, framesPerPiece> frames;
-    bool scalarPath = false;
+    ReferencePath referencePath = nullptr;
     bool nonRealtime = false;
     LaneKernels kernels = LaneKernels::best();
 
@@ -202,7 +201,9 @@ private:
     std::vector<Segment> segments;
     int numSegments = 0;
 
-    // The dynamics processors point at this chain's own settings and levels.
+    friend class ReferenceChain;
+
+    // The dynamics processors point at this chain's own settings.
     JUCE_DECLARE_NON_COPYABLE (ProcessingChain)
 };
 } // namespace Dovrel

@@ -1,6 +1,7 @@
 #include "dsp/BandSplitter.h"
 
 #include "AllocationCounter.h"
+#include "ReferenceSplitter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,16 +48,23 @@ struct Bands
     }
 };
 
-Bands split (BandSplitter& splitter, const std::vector<float>& input, int channel = 0)
+/** Splits the input on one channel with the engine's split of a channel pair, the
+    channel as the left one of a pair that has no right one. */
+Bands split (BandSplitter& splitter, const std::vector<float>& input, int channel = 0,
+             const LaneKernels& kernels = LaneKernels::baseline())
 {
     Bands out;
-    for (auto x : input)
+    std::array<BandFrame, 256> frames;
+    for (size_t start = 0; start < input.size(); start += frames.size())
     {
-        float b[3];
-        splitter.splitSample (channel, x, b);
-        out.low.push_back (b[0]);
-        out.mid.push_back (b[1]);
-        out.high.push_back (b[2]);
+        const auto count = std::min (frames.size(), input.size() - start);
+        splitter.splitPair (kernels, channel, input.data() + start, nullptr, (int) count, frames.data());
+        for (size_t n = 0; n < count; ++n)
+        {
+            out.low.push_back (frames[n].lanes[(size_t) BandFrame::laneOf (0, 0)]);
+            out.mid.push_back (frames[n].lanes[(size_t) BandFrame::laneOf (1, 0)]);
+            out.high.push_back (frames[n].lanes[(size_t) BandFrame::laneOf (2, 0)]);
+        }
     }
     return out;
 }
@@ -334,15 +342,18 @@ TEST_P (BandSplitterBandCount, ChannelsDoNotShareState)
 
     const auto alone = split (mono, right);
 
-    for (size_t n = 0; n < left.size(); ++n)
+    std::array<BandFrame, 100> frames;
+    for (size_t start = 0; start < left.size(); start += frames.size())
     {
-        float ignored[3], b[3];
-        stereo.splitSample (0, left[n], ignored);
-        stereo.splitSample (1, right[n], b);
-
-        ASSERT_EQ (b[0], alone.low[n]) << n;
-        ASSERT_EQ (b[1], alone.mid[n]) << n;
-        ASSERT_EQ (b[2], alone.high[n]) << n;
+        stereo.splitPair (LaneKernels::baseline(), 0, left.data() + start, right.data() + start, (int) frames.size(),
+                          frames.data());
+        for (size_t n = 0; n < frames.size(); ++n)
+        {
+            const auto& b = frames[n].lanes;
+            ASSERT_EQ (b[(size_t) BandFrame::laneOf (0, 1)], alone.low[start + n]) << start + n;
+            ASSERT_EQ (b[(size_t) BandFrame::laneOf (1, 1)], alone.mid[start + n]) << start + n;
+            ASSERT_EQ (b[(size_t) BandFrame::laneOf (2, 1)], alone.high[start + n]) << start + n;
+        }
     }
 }
 
@@ -396,8 +407,8 @@ TEST_P (BandSplitterLinearPhaseSum, BandsSumToTheInputDelayedByOneAndAHalfFirLen
     BandSplitter splitter;
     splitter.reset (p.sampleRate, p.sampleRate, 2);
 
-    const auto delay = splitter.firLength + splitter.firLength / 2;
-    const auto input = noise (5 * splitter.firLength, 13);
+    const auto delay = splitter.getFirLength() + splitter.getFirLength() / 2;
+    const auto input = noise (5 * splitter.getFirLength(), 13);
     const auto blockLength = 256;
 
     std::vector<float> sum;
@@ -457,7 +468,7 @@ TEST_P (BandSplitterLinearPhaseFilters, AreSymmetricWithTheIirMagnitude)
     splitter.reset (p.sampleRate, p.sampleRate, 1);
     apply (splitter, crossover);
 
-    const auto firLength = splitter.firLength;
+    const auto firLength = splitter.getFirLength();
     const auto bands = split (splitter, impulse (3 * firLength));
     const auto centre = firLength + firLength / 2;
 
@@ -519,8 +530,8 @@ TEST (BandSplitter, FirLengthFollowsTheProcessingRateAndLatencyTheHostRate)
     {
         BandSplitter splitter;
         splitter.reset (c.processingRate, c.hostRate, 1);
-        EXPECT_EQ (splitter.firLength, c.firLength) << c.hostRate << " / " << c.processingRate;
-        EXPECT_EQ (splitter.latencySamples, c.latencySamples) << c.hostRate << " / " << c.processingRate;
+        EXPECT_EQ (splitter.getFirLength(), c.firLength) << c.hostRate << " / " << c.processingRate;
+        EXPECT_EQ (splitter.getLatencySamples(), c.latencySamples) << c.hostRate << " / " << c.processingRate;
     }
 }
 
@@ -548,17 +559,17 @@ TEST_P (BandSplitterRecomputation, RecomputesOnlyWhatChanged)
     if (p.resetBetween)
         splitter.reset (48000.0f, 48000.0f, 2);
 
-    const auto coefficientsBefore = splitter.coefficientComputations;
-    const auto firsBefore = splitter.firComputations;
+    const auto coefficientsBefore = splitter.getCoefficientComputations();
+    const auto firsBefore = splitter.getFirComputations();
 
     apply (splitter, p.after);
-    EXPECT_EQ (splitter.coefficientComputations - coefficientsBefore, p.coefficientSets);
-    EXPECT_EQ (splitter.firComputations - firsBefore, p.firDesigns);
+    EXPECT_EQ (splitter.getCoefficientComputations() - coefficientsBefore, p.coefficientSets);
+    EXPECT_EQ (splitter.getFirComputations() - firsBefore, p.firDesigns);
 
     // A further block with the same values recomputes nothing.
     apply (splitter, p.after);
-    EXPECT_EQ (splitter.coefficientComputations - coefficientsBefore, p.coefficientSets);
-    EXPECT_EQ (splitter.firComputations - firsBefore, p.firDesigns);
+    EXPECT_EQ (splitter.getCoefficientComputations() - coefficientsBefore, p.coefficientSets);
+    EXPECT_EQ (splitter.getFirComputations() - firsBefore, p.firDesigns);
 }
 
 const Crossover iir{200.0f, 4000.0f, slope24, 3, false};
@@ -602,7 +613,7 @@ TEST_P (BandSplitterCutoffChange, MatchesASplitterSetThereFromTheStart)
     moved.reset (44100.0f, 44100.0f, 1);
     fresh.reset (44100.0f, 44100.0f, 1);
 
-    const auto block = moved.firLength; // keeps the convolvers' block phase aligned
+    const auto block = moved.getFirLength(); // keeps the convolvers' block phase aligned
     apply (moved, p.before);
     split (moved, noise (4 * block, 14));
     apply (moved, p.after);
@@ -640,6 +651,7 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
     BandSplitter splitter;
     splitter.reset (96000.0f, 48000.0f, 2);
     const auto input = noise (1024, 15);
+    std::vector<BandFrame> frames (input.size());
     float sink = 0.0f;
 
     ScopedAllocationCounter allocations;
@@ -654,17 +666,74 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
                     splitter.updateFilters (100.0f + 50.0f * (float) step, 9000.0f - 100.0f * (float) step, slope,
                                             bands, linearPhase);
 
-                    for (auto x : input)
-                        for (int ch = 0; ch < 2; ++ch)
-                        {
-                            float b[3];
-                            splitter.splitSample (ch, x, b);
-                            sink += b[0] + b[1] + b[2];
-                        }
+                    splitter.splitPair (LaneKernels::best(), 0, input.data(), input.data(), (int) input.size(),
+                                        frames.data());
+                    for (const auto& frame : frames)
+                        for (auto lane : frame.lanes)
+                            sink += lane;
                 }
 
     EXPECT_EQ (allocations.count(), 0u);
-    EXPECT_GT (splitter.firComputations, 0);
+    EXPECT_GT (splitter.getFirComputations(), 0);
     EXPECT_TRUE (std::isfinite (sink));
 }
 } // namespace
+
+TEST (BandSplitterTest, ConstructionAllocatesNothing)
+{
+    // The engine builds its splitters long before it knows the rate and channels.
+    ScopedAllocationCounter counter;
+    {
+        BandSplitter splitter;
+        splitter.clearState();
+    }
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+// The engine's split of a channel pair against the per-sample reference model, in
+// every mode, with both instruction sets' loops: the same samples, bit for bit.
+class BandSplitterPairs : public ::testing::TestWithParam<std::tuple<Crossover, bool>>
+{
+};
+
+TEST_P (BandSplitterPairs, MatchTheReferenceSampleBySample)
+{
+    const auto [crossover, avx2] = GetParam();
+    const auto kernels = avx2 ? LaneKernels::avx2() : LaneKernels::baseline();
+    if (kernels.split == nullptr)
+        GTEST_SKIP() << "this machine or build has no AVX2 loops";
+
+    BandSplitter lanes, reference;
+    for (auto* splitter : {&lanes, &reference})
+    {
+        splitter->reset (48000.0f, 48000.0f, 2);
+        apply (*splitter, crossover);
+    }
+
+    const auto left = noise (3000, 21), right = noise (3000, 22);
+    std::array<BandFrame, 300> frames;
+    for (size_t start = 0; start < left.size(); start += frames.size())
+    {
+        lanes.splitPair (kernels, 0, left.data() + start, right.data() + start, (int) frames.size(), frames.data());
+        for (size_t n = 0; n < frames.size(); ++n)
+            for (int c = 0; c < 2; ++c)
+            {
+                float b[3];
+                ReferenceSplitter::splitSample (reference, c, (c == 0 ? left : right)[start + n], b);
+                for (int band = 0; band < 3; ++band)
+                    ASSERT_EQ (frames[n].lanes[(size_t) BandFrame::laneOf (band, c)], b[band])
+                        << "sample " << start + n << ", channel " << c << ", band " << band;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryMode, BandSplitterPairs,
+                          ::testing::Combine (::testing::Values (Crossover{300.0f, 3000.0f, slope24, 3, false},
+                                                                 Crossover{300.0f, 3000.0f, slope24, 2, false},
+                                                                 Crossover{300.0f, 3000.0f, slope12, 3, false},
+                                                                 Crossover{300.0f, 3000.0f, slope12, 2, false},
+                                                                 Crossover{300.0f, 3000.0f, slope24, 1, false},
+                                                                 Crossover{300.0f, 3000.0f, slope24, 3, true},
+                                                                 Crossover{300.0f, 3000.0f, slope12, 2, true},
+                                                                 Crossover{300.0f, 3000.0f, slope24, 1, true}),
+                                              ::testing::Bool()));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "ReferenceDynamics.h"
 #include "StepResponse.h"
 #include "dsp/DynamicsProcessor.h"
 
@@ -68,7 +69,11 @@ protected:
     float lastInputDb = 0.0f, lastOutputDb = 0.0f;
     int inputReports = 0, outputReports = 0;
 
-    DynamicsProcessor processor{&settings,
+    DynamicsProcessor processor{&settings};
+
+    // The per-sample reference model runs the processor's gain computer; the lanes
+    // are held to it in the engine's tests.
+    ReferenceDynamics reference{processor,
                                 [this] (float db)
                                 {
                                     lastInputDb = db;
@@ -102,7 +107,7 @@ protected:
     {
         auto out = 0.0f;
         for (int i = 0; i < numSamples; ++i)
-            out = processor.process (value, channel);
+            out = reference.process (value, channel);
         return out;
     }
 };
@@ -217,18 +222,18 @@ TEST_P (DynamicsProcessorKnee, LevelOnAThresholdCountsAsBetween)
     processor.setTimes (0.0f, 0.0f); // instantaneous, so a repeated input gives the identical level
 
     constexpr float x = 0.01f;
-    processor.process (x, 0);
+    reference.process (x, 0);
     const auto level = lastInputDb;
     auto& threshold = c.topThreshold ? settings.thresholdTop : settings.thresholdBottom;
 
     threshold = level;
-    const auto output = processor.process (x, 0);
+    const auto output = reference.process (x, 0);
     EXPECT_EQ (lastInputDb, level);
     EXPECT_FLOAT_EQ (lastOutputDb, level - 6.0f);
     EXPECT_NEAR (output, c.output, 1.0e-6f * c.output);
 
     threshold = std::nextafter (level, c.topThreshold ? -1000.0f : 1000.0f);
-    const auto outsideOutput = processor.process (x, 0);
+    const auto outsideOutput = reference.process (x, 0);
     EXPECT_NEAR (lastOutputDb, level + c.offsetDb - 6.0f, 1.0e-4);
     EXPECT_NEAR (outsideOutput, output, 1.0e-5f * std::abs (output)); // the audio curve has no step at the knee
 }
@@ -302,7 +307,7 @@ TEST_P (DynamicsProcessorRouting, SoloAndBypassDecideWhetherTheBandRuns)
 
     for (const auto x : inputs)
     {
-        const auto y = processor.process (x, 0);
+        const auto y = reference.process (x, 0);
 
         switch (c.expected)
         {
@@ -324,7 +329,7 @@ TEST_P (DynamicsProcessorRouting, SoloAndBypassDecideWhetherTheBandRuns)
     const bool runs = c.expected == Routing::processed;
     EXPECT_EQ (inputReports, runs ? 6 : 0);
     EXPECT_EQ (outputReports, runs ? 6 : 0);
-    EXPECT_EQ (processor.detectors[0].envelope != 0.0f, runs); // no detection either
+    EXPECT_EQ (processor.detector (0).envelope != 0.0f, runs); // no detection either
 }
 
 INSTANTIATE_TEST_SUITE_P (Flags, DynamicsProcessorRouting,
@@ -360,20 +365,20 @@ TEST_P (DynamicsProcessorConfigure, DepthScalesRatiosAndOffsets)
     prepare (tuning);
     startBlock (tuning);
 
-    EXPECT_FLOAT_EQ (processor.effectiveRatioBottom, c.ratioBottom);
-    EXPECT_FLOAT_EQ (processor.effectiveRatioTop, c.ratioTop);
-    EXPECT_NEAR (settings.detectorGainDb, c.detectorGainDb, 1.0e-5f);
-    EXPECT_NEAR (settings.outputOffsetDb, c.outputOffsetDb, 1.0e-5f);
-    EXPECT_NEAR (processor.inputGain, fromDecibels (c.detectorGainDb), 1.0e-5);
-    EXPECT_NEAR (processor.outputGain, fromDecibels (c.outputOffsetDb), 1.0e-5);
-    EXPECT_EQ (processor.bandGainDb, -12.0f);
+    EXPECT_FLOAT_EQ (processor.derived().effectiveRatioBottom, c.ratioBottom);
+    EXPECT_FLOAT_EQ (processor.derived().effectiveRatioTop, c.ratioTop);
+    EXPECT_NEAR (processor.derived().detectorGainDb, c.detectorGainDb, 1.0e-5f);
+    EXPECT_NEAR (processor.derived().outputOffsetDb, c.outputOffsetDb, 1.0e-5f);
+    EXPECT_NEAR (processor.derived().inputGain, fromDecibels (c.detectorGainDb), 1.0e-5);
+    EXPECT_NEAR (processor.derived().outputGain, fromDecibels (c.outputOffsetDb), 1.0e-5);
+    EXPECT_EQ (processor.derived().bandGainDb, -12.0f);
 
     if (c.depth == 0.0f) // no effect at all: exactly unity, not merely close
     {
-        EXPECT_EQ (processor.effectiveRatioBottom, 1.0f);
-        EXPECT_EQ (processor.effectiveRatioTop, 1.0f);
-        EXPECT_EQ (processor.inputGain, 1.0f);
-        EXPECT_EQ (processor.outputGain, 1.0f);
+        EXPECT_EQ (processor.derived().effectiveRatioBottom, 1.0f);
+        EXPECT_EQ (processor.derived().effectiveRatioTop, 1.0f);
+        EXPECT_EQ (processor.derived().inputGain, 1.0f);
+        EXPECT_EQ (processor.derived().outputGain, 1.0f);
     }
 }
 
@@ -395,6 +400,29 @@ INSTANTIATE_TEST_SUITE_P (Depths, DynamicsProcessorConfigure,
                                              ConfigureCase{1, true, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f},
                                              ConfigureCase{2, true, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f}));
 
+TEST_F (DynamicsProcessorTest, ConfigureDerivesTheSameValuesEachTimeAndLeavesTheSettingsAlone)
+{
+    prepare (DynamicsProcessor::midBand);
+    settings.expansion = true;
+    settings.depth = 0.6f;
+    settings.gain = -0.3f;
+    startBlock (DynamicsProcessor::midBand);
+
+    const auto unscaledDetectorGainDb = settings.detectorGainDb, unscaledOffsetDb = settings.outputOffsetDb;
+    const auto first = processor.derived();
+    for (int call = 0; call < 3; ++call)
+        processor.configure();
+
+    EXPECT_EQ (bitsOf (settings.detectorGainDb), bitsOf (unscaledDetectorGainDb));
+    EXPECT_EQ (bitsOf (settings.outputOffsetDb), bitsOf (unscaledOffsetDb));
+    const auto& again = processor.derived();
+    for (auto field : {&DynamicsProcessor::Derived::effectiveRatioBottom,
+                       &DynamicsProcessor::Derived::effectiveRatioTop, &DynamicsProcessor::Derived::detectorGainDb,
+                       &DynamicsProcessor::Derived::outputOffsetDb, &DynamicsProcessor::Derived::inputGain,
+                       &DynamicsProcessor::Derived::outputGain, &DynamicsProcessor::Derived::bandGainDb})
+        EXPECT_EQ (bitsOf (again.*field), bitsOf (first.*field));
+}
+
 TEST_F (DynamicsProcessorTest, ConfigureClampsGainsAtMinus96Db)
 {
     prepare (DynamicsProcessor::lowBand);
@@ -402,8 +430,8 @@ TEST_F (DynamicsProcessorTest, ConfigureClampsGainsAtMinus96Db)
     settings.outputOffsetDb = -200.0f;
     processor.configure();
 
-    EXPECT_NEAR (processor.inputGain, fromDecibels (-96.0), 1.0e-9);
-    EXPECT_NEAR (processor.outputGain, fromDecibels (-96.0), 1.0e-9);
+    EXPECT_NEAR (processor.derived().inputGain, fromDecibels (-96.0), 1.0e-9);
+    EXPECT_NEAR (processor.derived().outputGain, fromDecibels (-96.0), 1.0e-9);
 }
 
 //==============================================================================
@@ -435,8 +463,9 @@ TEST_P (DynamicsProcessorSpeed, DetectorTimesFollowTheSpeed)
 
     // Measured on the step response: 48 samples a millisecond.
     const auto attackSamples = 48.0 * attackMs, releaseSamples = 48.0 * releaseMs;
-    for (const auto& detector : processor.detectors)
+    for (int c = 0; c < processor.getNumChannels(); ++c)
     {
+        const auto& detector = processor.detector (c);
         EXPECT_NEAR (measuredTimeConstant (detector, true), attackSamples, timeConstantTolerance (attackSamples));
         EXPECT_NEAR (measuredTimeConstant (detector, false), releaseSamples, timeConstantTolerance (releaseSamples));
     }
@@ -453,9 +482,10 @@ TEST_F (DynamicsProcessorTest, ResetGivesEveryChannelItsOwnFreshRmsDecibelDetect
     startBlock (DynamicsProcessor::lowBand);
     processor.reset (44100.0f, 3, 10.0f, 100.0f);
 
-    ASSERT_EQ (processor.detectors.size(), 3u);
-    for (const auto& detector : processor.detectors)
+    ASSERT_EQ ((size_t) processor.getNumChannels(), 3u);
+    for (int c = 0; c < processor.getNumChannels(); ++c)
     {
+        const auto& detector = processor.detector (c);
         EXPECT_EQ (detector.sampleRate, 44100.0f);
         EXPECT_EQ (detector.envelope, 0.0f);
         EXPECT_TRUE (detector.rms);
@@ -465,24 +495,24 @@ TEST_F (DynamicsProcessorTest, ResetGivesEveryChannelItsOwnFreshRmsDecibelDetect
     }
 
     feed (0.5f, 100, 1);
-    EXPECT_EQ (processor.detectors[0].envelope, 0.0f);
-    EXPECT_GT (processor.detectors[1].envelope, 0.0f);
-    EXPECT_EQ (processor.detectors[2].envelope, 0.0f);
-    processor.process (0.0f, 2);
+    EXPECT_EQ (processor.detector (0).envelope, 0.0f);
+    EXPECT_GT (processor.detector (1).envelope, 0.0f);
+    EXPECT_EQ (processor.detector (2).envelope, 0.0f);
+    reference.process (0.0f, 2);
     EXPECT_EQ (lastInputDb, -96.0f);
 
     // Time updates keep the envelopes and switch the detectors back to RMS in dB.
-    const auto envelope = processor.detectors[1].envelope;
-    processor.detectors[1].rms = false;
-    processor.detectors[1].outputDecibels = false;
+    const auto envelope = processor.detector (1).envelope;
+    processor.detector (1).rms = false;
+    processor.detector (1).outputDecibels = false;
     processor.setTimes (1.0f, 2.0f);
-    EXPECT_EQ (processor.detectors[1].envelope, envelope);
-    EXPECT_TRUE (processor.detectors[1].rms);
-    EXPECT_TRUE (processor.detectors[1].outputDecibels);
+    EXPECT_EQ (processor.detector (1).envelope, envelope);
+    EXPECT_TRUE (processor.detector (1).rms);
+    EXPECT_TRUE (processor.detector (1).outputDecibels);
 
     processor.reset (96000.0f, 1, 10.0f, 100.0f);
-    ASSERT_EQ (processor.detectors.size(), 1u);
-    EXPECT_EQ (processor.detectors[0].envelope, 0.0f);
+    ASSERT_EQ ((size_t) processor.getNumChannels(), 1u);
+    EXPECT_EQ (processor.detector (0).envelope, 0.0f);
 }
 
 TEST_F (DynamicsProcessorTest, DetectsTheRmsLevelOfASine)
@@ -494,7 +524,7 @@ TEST_F (DynamicsProcessorTest, DetectsTheRmsLevelOfASine)
 
     constexpr double amplitude = 0.5;
     for (int n = 0; n < 48000; ++n)
-        processor.process ((float) (amplitude * std::sin (2.0 * pi * 1000.0 * n / sampleRate)), 0);
+        reference.process ((float) (amplitude * std::sin (2.0 * pi * 1000.0 * n / sampleRate)), 0);
 
     EXPECT_NEAR (lastInputDb, toDecibels (amplitude / std::sqrt (2.0)), 0.1);
 }
@@ -534,8 +564,8 @@ TEST_F (DynamicsProcessorTest, AudioThreadCallsDoNotAllocate)
                 for (int i = 0; i < 4096; ++i, ++n)
                 {
                     const auto x = (float) (std::sin (0.05 * n) * (0.5 + 0.5 * std::sin (0.001 * n)));
-                    processor.process (x, 0);
-                    processor.process (-x, 1);
+                    reference.process (x, 0);
+                    reference.process (-x, 1);
                 }
             }
         }

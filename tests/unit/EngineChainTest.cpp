@@ -66,7 +66,7 @@ TEST (EngineChain, MixZeroInLinearPhaseIsTheDelayedInput)
     engine.set (ID::linearPhase, 1.0f);
     engine.prepare (44100.0, 512);
 
-    const auto delay = engine.processor.getEngine().activeChain().getSplitter().firLength * 3 / 2;
+    const auto delay = engine.processor.getEngine().activeChain().getSplitter().getFirLength() * 3 / 2;
     const auto input = noiseSignal (2, 20000, 0.5f);
     const auto output = engine.run (input);
 
@@ -202,8 +202,9 @@ TEST (EngineChain, CrossoversAreClampedBelowNyquistOfTheProcessingRate)
         engine.prepare (c.rate, 64);
         engine.run (noiseSignal (2, 64, 0.1f));
 
-        EXPECT_NEAR (engine.processor.getEngine().activeChain().getSplitter().lowCutoff, c.expectedHz, 0.01f) << c.rate;
-        EXPECT_NEAR (engine.processor.getEngine().activeChain().getSplitter().highCutoff, c.expectedHz, 0.01f)
+        EXPECT_NEAR (engine.processor.getEngine().activeChain().getSplitter().getLowCutoff(), c.expectedHz, 0.01f)
+            << c.rate;
+        EXPECT_NEAR (engine.processor.getEngine().activeChain().getSplitter().getHighCutoff(), c.expectedHz, 0.01f)
             << c.rate;
     }
 }

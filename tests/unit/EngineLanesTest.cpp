@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineHarness.h"
+#include "ReferenceChain.h"
 #include "engine/DovrelEngine.h"
 
 #include <cmath>
@@ -10,8 +11,9 @@
 using namespace Dovrel;
 
 // The engine's SIMD path (the channel pair and the three bands as lanes, block by
-// block) against its scalar path (every sample through the per-sample units), in
-// every mode and the settings that change what the lanes do.
+// block) against the per-sample reference model of tests/support (ReferenceChain:
+// every sample through the reference split and dynamics), in every mode and the
+// settings that change what the lanes do.
 namespace
 {
 struct SettingsCase
@@ -22,6 +24,13 @@ struct SettingsCase
     /** Changes the parameters before block number n, for settings that glide. */
     std::function<void (ParameterSnapshot&, int)> move = {};
 };
+
+/** All bands bypassed in the third and fourth of every four blocks. */
+void bypassEveryOtherPair (ParameterSnapshot& p, int n)
+{
+    const auto off = (n / 2) % 2 == 1;
+    p.bypass = {off, off, off};
+}
 
 const SettingsCase settingsCases[] = {
     {"defaults", [] (ParameterSnapshot&) {}},
@@ -81,6 +90,11 @@ const SettingsCase settingsCases[] = {
      }},
     {"noise", [] (ParameterSnapshot& p) { p.noise = 0.8f; }},
     {"bypass all", [] (ParameterSnapshot& p) { p.bypassAll = true; }},
+    // The band split stops and starts again one sample into the block that bypasses
+    // all bands or brings one back, in blocks of every size (one sample among them).
+    {"all bands bypassed on and off", [] (ParameterSnapshot&) {}, 2, bypassEveryOtherPair},
+    {"all bands bypassed on and off, mono", [] (ParameterSnapshot&) {}, 1, bypassEveryOtherPair},
+    {"all bands bypassed on and off, three channels", [] (ParameterSnapshot&) {}, 3, bypassEveryOtherPair},
     // While they glide, the gain computers ramp inside the lanes and per sample in the
     // per-sample path, and the crossovers and stages follow in both.
     {"thresholds, depth and speed gliding", [] (ParameterSnapshot&) {}, 2,
@@ -159,7 +173,7 @@ juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, Path 
     engine.setNoiseSeed (5);
     // Offline, so that crossover designs come at the same blocks in both renders.
     engine.setNonRealtime (true);
-    engine.setScalarPath (path == Path::scalar);
+    engine.setReferencePath (path == Path::scalar ? &ReferenceChain::process : nullptr);
     engine.setKernels (path == Path::avx2 ? LaneKernels::avx2() : LaneKernels::baseline());
 
     auto buffer = material (channels, 11025, rate);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ReferenceChain.h"
 #include "ZipperMeasure.h"
 #include "engine/DovrelEngine.h"
 
@@ -216,7 +217,7 @@ std::uint64_t heldHash (const Mode& mode, const ParameterSnapshot& parameters, i
     engine.setParameters (p);
     engine.prepare (rate, longBlock, channels);
     engine.setNoiseSeed (23);
-    engine.setScalarPath (path == Path::scalar);
+    engine.setReferencePath (path == Path::scalar ? &ReferenceChain::process : nullptr);
     engine.setKernels (path == Path::avx2 ? LaneKernels::avx2() : LaneKernels::baseline());
 
     auto buffer = swellingTone (channels, 24 * longBlock);
@@ -255,8 +256,8 @@ constexpr std::uint64_t todaysHeldOutput[std::size (modes)][std::size (sweepCase
 #include "EngineTodaysHeldOutput.inc"
 };
 
-// Per path, mode and setting (defaults, every stage busy): the scalar path, the
-// baseline loops and the AVX2 loops.
+// Per path, mode and setting (defaults, every stage busy): the per-sample reference
+// model (ReferenceChain), the baseline loops and the AVX2 loops.
 constexpr std::uint64_t todaysPathOutput[3][std::size (modes)][2] = {
 #include "EngineTodaysPathOutput.inc"
 };

@@ -58,7 +58,7 @@ Counts firCounts (const DovrelEngine& engine)
 {
     const auto& splitter = engine.activeChain().getSplitter();
     Counts counts;
-    counts.designsOnTheAudioThread = splitter.firComputations;
+    counts.designsOnTheAudioThread = splitter.getFirComputations();
     for (const auto* fir : {&splitter.getLowFir(), &splitter.getHighFir()})
     {
         counts.designsOnTheWorker += fir->getNumWorkerDesigns();

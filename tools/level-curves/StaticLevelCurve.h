@@ -7,7 +7,8 @@
 using namespace Dovrel;
 
 /** The static level curve of one band: the output level a steady input level settles
-    at, measured by running the band's own DynamicsProcessor on a constant signal. */
+    at, measured by running the engine's gain computer (DynamicsLanes) for the band on
+    a constant signal. */
 class StaticLevelCurve
 {
 public:
