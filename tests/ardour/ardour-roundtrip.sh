@@ -48,8 +48,8 @@ failures=0
 step() {
     local out attempt
     # On a loaded machine Ardour may lose its JACK connection ("Cannot callback the
-    # server in notification thread") and end early: such a run is tried once more.
-    for attempt in 1 2; do
+    # server in notification thread") and end early: such a run is tried again, twice at most.
+    for attempt in 1 2 3; do
         # A create starts from nothing, also when it is tried again.
         [ "$1" = create ] && rm -rf "$DOVREL_SESSION"
         out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" 2>&1)" || true

@@ -65,6 +65,18 @@ juce::AudioBuffer<float> noise (int samples, float amplitude)
     return buffer;
 }
 
+/** The hosted VST3's component, through JUCE's extensions visitor (what hosts use). */
+Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions (visitor);
+    return visitor.component;
+}
+
 float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
 {
     float largest = 0.0f;
@@ -151,7 +163,7 @@ TEST (Vst3Session, AStopAndStartLeavesOnlySilence)
         ASSERT_NE (plugin, nullptr);
         runThrough (*plugin, noise (44100, 0.9f), 512);
 
-        auto* component = static_cast<Steinberg::FUnknown*> (plugin->getPlatformSpecificData());
+        auto* component = vst3ComponentOf (*plugin);
         ASSERT_NE (component, nullptr);
         Steinberg::Vst::IAudioProcessor* processor = nullptr;
         ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, (void**) &processor),
