@@ -111,14 +111,28 @@ run_asan()
     build_asan_tree || return
 
     # The host tests are a JUCE console app, built into a folder of its own.
-    local program status
+    local program status shard pids log
     for program in "$build/tests/dovrel_tests" "$build"/tests/host/dovrel_host_tests_artefacts/*/dovrel_host_tests; do
         start=$(date +%s)
-        echo "== $(basename "$program") under AddressSanitizer + UndefinedBehaviorSanitizer"
-        # The long-run test once through every mode: the plain build runs the longer version.
-        (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
-            DOVREL_LONG_RUN_SECONDS=36 timeout 1800 "$root/scripts/with-display.sh" "$program" --gtest_brief=1)
-        status=$?
+        echo "== $(basename "$program") under AddressSanitizer + UndefinedBehaviorSanitizer, in $jobs shards"
+        # One shard per core, each on a display of its own (as CTest runs the tests side
+        # by side in the plain build). The long-run test once through every mode: the
+        # plain build runs the longer version.
+        pids=()
+        for ((shard = 0; shard < jobs; shard++)); do
+            (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
+                GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" DOVREL_LONG_RUN_SECONDS=36 \
+                timeout 1800 "$root/scripts/with-display.sh" "$program" --gtest_brief=1) \
+                >"$build/$(basename "$program")-shard-$shard.log" 2>&1 &
+            pids+=($!)
+        done
+        status=0
+        for shard in "${!pids[@]}"; do
+            wait "${pids[$shard]}" || status=1
+            log="$build/$(basename "$program")-shard-$shard.log"
+            echo "-- shard $shard ($log):"
+            tail -n 40 "$log"
+        done
         record "asan+ubsan $(basename "$program")" "$status" "$(timed "$start")"
     done
 
@@ -136,8 +150,34 @@ run_fuzz()
     local build="$asan_build"
     build_asan_tree || return
 
-    local name work log status runs options dictionary
+    # As many targets at once as there are build jobs (cores), each for its full time.
+    local name pids=() names=()
     for name in "${fuzz_targets[@]}"; do
+        fuzz_one "$name" &
+        pids+=($!)
+        names+=("$name")
+        if [ "${#pids[@]}" -ge "$jobs" ]; then
+            wait "${pids[0]}"
+            pids=("${pids[@]:1}")
+        fi
+    done
+    wait
+    local status detail
+    for name in "${names[@]}"; do
+        cat "$asan_build/fuzz-$name.report"
+        read -r status detail <"$asan_build/fuzz-$name.status" || status=1
+        record "fuzz_$name" "$status" "$detail"
+    done
+}
+
+# Runs one fuzz target; leaves its status line (status, then what it did) in
+# fuzz-<name>.status and what to show of it in fuzz-<name>.report.
+fuzz_one()
+{
+    local build="$asan_build" name="$1"
+    local work log status runs options dictionary
+    rm -f "$build/fuzz-$name.status"
+    {
         echo "== fuzz_$name for $fuzz_seconds s"
         # New inputs go to a scratch corpus; the committed seeds are only read.
         work="$build/fuzz-corpus/$name"
@@ -164,8 +204,8 @@ run_fuzz()
             tail -n 60 "$log"
             ls "$build"/fuzz-"$name"-* 2>/dev/null
         fi
-        record "fuzz_$name" "$status" "${runs:-0} executions in $fuzz_seconds s"
-    done
+    } >"$build/fuzz-$name.report" 2>&1
+    echo "$status ${runs:-0} executions in $fuzz_seconds s" >"$build/fuzz-$name.status"
 }
 
 run_tsan()
