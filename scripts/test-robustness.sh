@@ -111,24 +111,32 @@ run_asan()
     build_asan_tree || return
 
     # The host tests are a JUCE console app, built into a folder of its own.
-    local program status shard pids log
+    local program status shard shards=$((3 * jobs)) running log
     for program in "$build/tests/dovrel_tests" "$build"/tests/host/dovrel_host_tests_artefacts/*/dovrel_host_tests; do
         start=$(date +%s)
-        echo "== $(basename "$program") under AddressSanitizer + UndefinedBehaviorSanitizer, in $jobs shards"
-        # One shard per core, each on a display of its own (as CTest runs the tests side
-        # by side in the plain build). The long-run test once through every mode: the
-        # plain build runs the longer version.
-        pids=()
-        for ((shard = 0; shard < jobs; shard++)); do
+        echo "== $(basename "$program") under AddressSanitizer + UndefinedBehaviorSanitizer, in $shards shards"
+        # A few shards per core, as many at once as there are cores, each on a display of
+        # its own (as CTest runs the tests side by side in the plain build); more shards
+        # than cores even out the long tests. The long-run test once through every mode:
+        # the plain build runs the longer version.
+        status=0
+        running=0
+        for ((shard = 0; shard < shards; shard++)); do
+            if [ "$running" -ge "$jobs" ]; then
+                wait -n || status=1
+                running=$((running - 1))
+            fi
             (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
-                GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" DOVREL_LONG_RUN_SECONDS=36 \
+                GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" DOVREL_LONG_RUN_SECONDS=36 \
                 timeout 1800 "$root/scripts/with-display.sh" "$program" --gtest_brief=1) \
                 >"$build/$(basename "$program")-shard-$shard.log" 2>&1 &
-            pids+=($!)
+            running=$((running + 1))
         done
-        status=0
-        for shard in "${!pids[@]}"; do
-            wait "${pids[$shard]}" || status=1
+        while [ "$running" -gt 0 ]; do
+            wait -n || status=1
+            running=$((running - 1))
+        done
+        for ((shard = 0; shard < shards; shard++)); do
             log="$build/$(basename "$program")-shard-$shard.log"
             echo "-- shard $shard ($log):"
             tail -n 40 "$log"
