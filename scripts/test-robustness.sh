@@ -10,6 +10,8 @@
 #
 # Environment (all optional):
 #   DOVREL_FUZZ_SECONDS     time per fuzz target (default 40)
+#   DOVREL_FUZZ_MIN_EXECUTIONS inputs each fuzz target must execute in that time, or
+#                           it fails (default 100: more than any target's seeds)
 #   DOVREL_STRESS_SECONDS   length of the stress run (default 8)
 #   DOVREL_ROBUSTNESS_JOBS  parallel build jobs (default: the number of cores, at most 2)
 #   DOVREL_ROBUSTNESS_STEPS which of asan, fuzz, tsan to run (default "asan fuzz tsan")
@@ -22,6 +24,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cores="$(nproc 2>/dev/null || echo 2)"
 jobs="${DOVREL_ROBUSTNESS_JOBS:-$((cores < 2 ? cores : 2))}"
 fuzz_seconds="${DOVREL_FUZZ_SECONDS:-40}"
+fuzz_min_executions="${DOVREL_FUZZ_MIN_EXECUTIONS:-100}"
 stress_seconds="${DOVREL_STRESS_SECONDS:-8}"
 steps="${DOVREL_ROBUSTNESS_STEPS:-asan fuzz tsan}"
 suppressions="$root/tests/stress/suppressions"
@@ -148,7 +151,8 @@ run_asan()
     start=$(date +%s)
     echo "== committed fuzz inputs under AddressSanitizer + UndefinedBehaviorSanitizer"
     (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
-        "$root/scripts/with-display.sh" ctest -L fuzz --output-on-failure --timeout 120 -j "$jobs")
+        "$root/scripts/with-display.sh" ctest -L fuzz --no-tests=error --output-on-failure --timeout 120 \
+        -j "$jobs")
     status=$?
     record "asan+ubsan dovrel_fuzz_replay" "$status" "$(timed "$start")"
 }
@@ -208,6 +212,12 @@ fuzz_one()
             >"$log" 2>&1
         status=$?
         runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)"
+        # A target that ran few inputs or none (it stopped early, or never reached its
+        # fuzzing loop) has looked at nothing and fails.
+        if [ "$status" -eq 0 ] && [ "${runs:-0}" -lt "$fuzz_min_executions" ]; then
+            echo "fuzz_$name executed ${runs:-0} inputs, fewer than the $fuzz_min_executions it must"
+            status=1
+        fi
         if [ "$status" -ne 0 ]; then
             tail -n 60 "$log"
             ls "$build"/fuzz-"$name"-* 2>/dev/null

@@ -4,21 +4,15 @@
 # test's own that the app opened JACK on its own, with its ports named after the
 # product, and that a tone fed into it comes out processed.
 # Usage: standalone-jack.sh <standalone app> <dovrel_jack_tone>
-# Exits 77 (skipped) where jackd is not installed.
+# Exits 77 (skipped) where jackd is not installed; fails there when CI is set.
 set -euo pipefail
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/jack-dummy.sh"
 
 app="$1"
 tone="$2"
 
-if ! command -v jackd >/dev/null 2>&1 || ! command -v jack_lsp >/dev/null 2>&1; then
-    echo "SKIPPED: jackd is not installed (scripts/install-deps.sh installs jackd2)"
-    exit 77
-fi
-if [ ! -x "$tone" ]; then
-    echo "SKIPPED: the tone client was not built (libjack-jackd2-dev missing at configure time)"
-    exit 77
-fi
+require_tools "scripts/install-deps.sh installs jackd2" jackd jack_lsp jack_wait
+[ -x "$tone" ] || missing_tool "the tone client was not built (libjack-jackd2-dev missing at configure time)"
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display: run under scripts/with-display.sh" >&2
     exit 1

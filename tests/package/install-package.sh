@@ -4,22 +4,39 @@
 # and loads them through JUCE's plug-in hosting from there (the smoke host), runs
 # dovrel-render from /usr/bin, removes the package with dpkg -r and checks that none
 # of its files is left.
+# A dovrel-vx package found on the machine (left by an earlier run whose removal
+# failed, or installed by hand) is removed first, so that the test always runs.
 # Usage: install-package.sh <build folder> <smoke host>   (as root, on an X display)
-# Exits 77 (skipped) where it cannot run: not root, no dpkg or lintian, or a dovrel-vx
-# package already installed (a user's, which the test must not touch).
+# Exits 77 (skipped) where it cannot run: not root, or no dpkg or lintian (these two
+# fail instead when CI is set).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/tests/support/missing-tool.sh"
 build="$1"
 host="$2"
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-[ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
-command -v dpkg >/dev/null || skip "no dpkg on this system"
-command -v lintian >/dev/null || skip "lintian is not installed (scripts/install-deps.sh --tests installs it)"
-if dpkg-query -W -f='${Status}' dovrel-vx 2>/dev/null | grep -q "installed"; then
-    skip "a dovrel-vx package is installed already; the test leaves it alone"
-fi
+[ "$(id -u)" -eq 0 ] || { echo "SKIPPED: installing a package needs root"; exit 77; }
+require_tools "scripts/install-deps.sh --tests installs lintian" dpkg dpkg-query lintian
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under scripts/with-display.sh" >&2; exit 1; }
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# What dpkg knows of the package: empty or "not-installed" when nothing, "config-files"
+# when only its configuration is left, anything else when (half) installed.
+package_state() { dpkg-query -W -f='${db:Status-Status}' dovrel-vx 2>/dev/null || true; }
+state="$(package_state)"
+case "$state" in
+"" | not-installed | config-files) ;;
+*)
+    echo "== a dovrel-vx package is on this machine ($state): dpkg -r first"
+    dpkg -r dovrel-vx || dpkg -r --force-remove-reinstreq dovrel-vx || true
+    state="$(package_state)"
+    case "$state" in
+    "" | not-installed | config-files) ;;
+    *) fail "the dovrel-vx package found on this machine could not be removed (it is $state)" ;;
+    esac
+    ;;
+esac
 
 installed=0
 cleanup() {
@@ -28,8 +45,6 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
-
-fail() { echo "FAILED: $*" >&2; exit 1; }
 
 echo "== scripts/package.sh --lint"
 deb="$(DOVREL_BUILD_DIR="$build" "$root/scripts/package.sh" --lint | tail -n 1)"

@@ -6,6 +6,8 @@
 # jackd_pid, and waits until it takes clients. stop_jack_dummy: ends it.
 # end_process <pid>: asks a process to end, and makes it after 5 s (a JACK client or
 # server may wait on the other while both are being ended).
+# Also brings missing_tool and require_tools (missing-tool.sh): skip, or fail in CI.
+source "$(dirname "${BASH_SOURCE[0]}")/missing-tool.sh"
 jackd_pid=""
 
 start_jack_dummy() {
