@@ -296,6 +296,9 @@ void DovrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     if (auto xml = state.createXml())
     {
+        // The release that saved the state, for a later one that must read it; a state
+        // without it loads all the same.
+        xml->setAttribute ("version", DOVREL_VERSION_STRING);
         xml->setAttribute ("presetName", presetName);
         xml->setAttribute ("presetPath", presetPath);
         xml->setAttribute ("presetId", presetId);

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/vst/ivstaudioprocessor.h>
 
 #include <cmath>
+#include <string>
 
 // What a living DAW session does to the plug-in from outside: the host's own bypass,
 // transport stops and starts.
@@ -20,6 +21,14 @@ const Mode everyMode[] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}
 std::string describe (const Mode& mode)
 {
     return "oversample " + std::to_string (mode.oversampleMode) + ", linear phase " + std::to_string (mode.linearPhase);
+}
+
+/** A test name for a mode: Iir1x ... LinearPhase8x. */
+std::string modeName (const Mode& mode)
+{
+    return std::string (mode.linearPhase > 0.5f ? "LinearPhase" : "Iir") + (mode.oversampleMode < 0.25f   ? "1x"
+                                                                            : mode.oversampleMode < 0.75f ? "2x"
+                                                                                                          : "8x");
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadIn (const Mode& mode, int blockSize)
@@ -84,99 +93,100 @@ float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int from
         largest = std::max (largest, std::abs (buffer.getSample (channel, n) - buffer.getSample (channel, n - 1)));
     return largest;
 }
+
+// Each mode a test of its own, so that one that fails does not hide the others.
+class Vst3Session : public ::testing::TestWithParam<Mode>
+{
+};
 } // namespace
 
 // A DAW's bypass button: the track keeps its place in time, in every mode.
-TEST (Vst3Session, HostBypassDelaysByExactlyTheReportedLatency)
+TEST_P (Vst3Session, HostBypassDelaysByExactlyTheReportedLatency)
 {
-    for (const auto& mode : everyMode)
-    {
-        SCOPED_TRACE (describe (mode));
-        auto plugin = loadIn (mode, 512);
-        ASSERT_NE (plugin, nullptr);
-        auto* bypass = plugin->getBypassParameter();
-        ASSERT_NE (bypass, nullptr);
-        bypass->setValueNotifyingHost (1.0f);
+    const auto& mode = GetParam();
+    SCOPED_TRACE (describe (mode));
+    auto plugin = loadIn (mode, 512);
+    ASSERT_NE (plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (1.0f);
 
-        const auto latency = plugin->getLatencySamples();
-        const auto input = noise (latency + 44100, 0.5f);
-        const auto output = runThrough (*plugin, input, 512);
+    const auto latency = plugin->getLatencySamples();
+    const auto input = noise (latency + 44100, 0.5f);
+    const auto output = runThrough (*plugin, input, 512);
 
-        int compared = 0;
-        for (int c = 0; c < 2; ++c)
-            for (int n = latency; n < input.getNumSamples(); ++n, ++compared)
-                ASSERT_EQ (output.getSample (c, n), input.getSample (c, n - latency)) << "channel " << c << ", " << n;
-        EXPECT_EQ (compared, 2 * 44100);
-        plugin->releaseResources();
-    }
+    int compared = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int n = latency; n < input.getNumSamples(); ++n, ++compared)
+            ASSERT_EQ (output.getSample (c, n), input.getSample (c, n - latency)) << "channel " << c << ", " << n;
+    EXPECT_EQ (compared, 2 * 44100);
+    plugin->releaseResources();
 }
 
 // Switching the host's bypass on and off crossfades: the output never steps further
 // than the processed or the bypassed sine itself moves from one sample to the next.
-TEST (Vst3Session, HostBypassSwitchesWithoutAClick)
+TEST_P (Vst3Session, HostBypassSwitchesWithoutAClick)
 {
-    for (const auto& mode : everyMode)
-    {
-        SCOPED_TRACE (describe (mode));
-        auto plugin = loadIn (mode, 256);
-        ASSERT_NE (plugin, nullptr);
-        // No dynamics and +6 dB out: the processed sine is twice the bypassed one, so
-        // that a switch without a crossfade would step by up to the sine's amplitude.
-        HostedPlugin::find (*plugin, "Depth")->setValueNotifyingHost (0.0f);
-        HostedPlugin::find (*plugin, "Out")->setValueNotifyingHost (0.5f + 0.5f * 6.0f / 32.0f);
-        auto* bypass = plugin->getBypassParameter();
+    const auto& mode = GetParam();
+    SCOPED_TRACE (describe (mode));
+    auto plugin = loadIn (mode, 256);
+    ASSERT_NE (plugin, nullptr);
+    // No dynamics and +6 dB out: the processed sine is twice the bypassed one, so
+    // that a switch without a crossfade would step by up to the sine's amplitude.
+    HostedPlugin::find (*plugin, "Depth")->setValueNotifyingHost (0.0f);
+    HostedPlugin::find (*plugin, "Out")->setValueNotifyingHost (0.5f + 0.5f * 6.0f / 32.0f);
+    auto* bypass = plugin->getBypassParameter();
 
-        const auto length = 44100 * 2;
-        juce::AudioBuffer<float> sine (2, length);
-        for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < length; ++n)
-                sine.setSample (c, n,
-                                0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * n / 44100.0));
+    const auto length = 44100 * 2;
+    juce::AudioBuffer<float> sine (2, length);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < length; ++n)
+            sine.setSample (c, n, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * n / 44100.0));
 
-        // On at 0.5 s, off at 1 s, on at 1.5 s; each state lasts long enough to settle.
-        const auto output = runThrough (*plugin, sine, 256,
-                                        [bypass] (int start)
-                                        {
-                                            const auto seconds = (double) start / 44100.0;
-                                            bypass->setValueNotifyingHost (
-                                                (seconds >= 0.5 && seconds < 1.0) || seconds >= 1.5 ? 1.0f : 0.0f);
-                                        });
+    // On at 0.5 s, off at 1 s, on at 1.5 s; each state lasts long enough to settle.
+    const auto output = runThrough (*plugin, sine, 256,
+                                    [bypass] (int start)
+                                    {
+                                        const auto seconds = (double) start / 44100.0;
+                                        bypass->setValueNotifyingHost (
+                                            (seconds >= 0.5 && seconds < 1.0) || seconds >= 1.5 ? 1.0f : 0.0f);
+                                    });
 
-        const auto processed = largestStep (output, 0, 11025, 22050);
-        const auto bypassed = largestStep (output, 0, 33075, 44100);
-        EXPECT_NEAR (processed, 2.0f * bypassed, 0.01f * bypassed);
-        // A switch without a crossfade steps by up to a quarter (ten times the sine's own
-        // step); the fade adds only a sliver where the crossovers shift the phase.
-        EXPECT_LE (largestStep (output, 0, 11025, length), processed * 1.05f);
-        plugin->releaseResources();
-    }
+    const auto processed = largestStep (output, 0, 11025, 22050);
+    const auto bypassed = largestStep (output, 0, 33075, 44100);
+    EXPECT_NEAR (processed, 2.0f * bypassed, 0.01f * bypassed);
+    // A switch without a crossfade steps by up to a quarter (ten times the sine's own
+    // step); the fade adds only a sliver where the crossovers shift the phase.
+    EXPECT_LE (largestStep (output, 0, 11025, length), processed * 1.05f);
+    plugin->releaseResources();
 }
 
 // A transport stop and start: the VST3 host calls setProcessing (false) and then
 // setProcessing (true). Nothing from before the stop may come out afterwards.
-TEST (Vst3Session, AStopAndStartLeavesOnlySilence)
+TEST_P (Vst3Session, AStopAndStartLeavesOnlySilence)
 {
-    for (const auto& mode : everyMode)
-    {
-        SCOPED_TRACE (describe (mode));
-        auto plugin = loadIn (mode, 512);
-        ASSERT_NE (plugin, nullptr);
-        runThrough (*plugin, noise (44100, 0.9f), 512);
+    const auto& mode = GetParam();
+    SCOPED_TRACE (describe (mode));
+    auto plugin = loadIn (mode, 512);
+    ASSERT_NE (plugin, nullptr);
+    runThrough (*plugin, noise (44100, 0.9f), 512);
 
-        auto* component = vst3ComponentOf (*plugin);
-        ASSERT_NE (component, nullptr);
-        Steinberg::Vst::IAudioProcessor* processor = nullptr;
-        ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, (void**) &processor),
-                   Steinberg::kResultOk);
-        EXPECT_EQ (processor->setProcessing (false), Steinberg::kResultOk);
-        EXPECT_EQ (processor->setProcessing (true), Steinberg::kResultOk);
-        processor->release();
+    auto* component = vst3ComponentOf (*plugin);
+    ASSERT_NE (component, nullptr);
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, (void**) &processor),
+               Steinberg::kResultOk);
+    EXPECT_EQ (processor->setProcessing (false), Steinberg::kResultOk);
+    EXPECT_EQ (processor->setProcessing (true), Steinberg::kResultOk);
+    processor->release();
 
-        juce::AudioBuffer<float> silence (2, 44100);
-        silence.clear();
-        const auto output = runThrough (*plugin, silence, 512);
-        EXPECT_EQ (output.getMagnitude (0, 0, 44100), 0.0f);
-        EXPECT_EQ (output.getMagnitude (1, 0, 44100), 0.0f);
-        plugin->releaseResources();
-    }
+    juce::AudioBuffer<float> silence (2, 44100);
+    silence.clear();
+    const auto output = runThrough (*plugin, silence, 512);
+    EXPECT_EQ (output.getMagnitude (0, 0, 44100), 0.0f);
+    EXPECT_EQ (output.getMagnitude (1, 0, 44100), 0.0f);
+    plugin->releaseResources();
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryMode, Vst3Session, ::testing::ValuesIn (everyMode),
+                          [] (const auto& info) { return modeName (info.param); });

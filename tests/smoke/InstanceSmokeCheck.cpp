@@ -1,6 +1,7 @@
 #include "InstanceSmokeCheck.h"
 
 #include "DesktopCheck.h"
+#include "MessagePolling.h"
 
 #include <atomic>
 #include <cmath>
@@ -137,18 +138,28 @@ InstanceSmokeCheck::Editors InstanceSmokeCheck::openEditors()
         editor->setVisible (true);
         editors.push_back (std::move (editor));
     }
-    pumpMessages (500);
 
-    for (auto& editor : editors)
-        if (editor != nullptr && editor->isShowing() && !editor->getLocalBounds().isEmpty())
-        {
-            ++opened;
-            sizes = juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight());
-        }
+    const auto countOpen = [&]
+    {
+        opened = 0;
+        for (auto& editor : editors)
+            if (editor != nullptr && editor->isShowing() && !editor->getLocalBounds().isEmpty())
+            {
+                ++opened;
+                sizes = juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight());
+            }
+        return opened == (int) instances.size();
+    };
+    // Windows appear when the X server and the window manager get to them: waited for,
+    // with a ceiling of seconds, rather than given a fixed time.
+    const auto openAfterMs = MessagePolling::pumpUntil (countOpen, 20000, 20);
+    countOpen();
 
-    report.check (opened == (int) instances.size(), label + ": " + juce::String (opened) + " of " +
-                                                        juce::String ((int) instances.size()) +
-                                                        " editors open on the display at once (" + sizes + ")");
+    report.check (opened == (int) instances.size(),
+                  label + ": " + juce::String (opened) + " of " + juce::String ((int) instances.size()) +
+                      " editors open on the display at once (" + sizes + ")" +
+                      (openAfterMs >= 0.0 ? ", all open after " + juce::String ((int) openAfterMs) + " ms"
+                                          : juce::String (", still not all after 20 s")));
     return editors;
 }
 

@@ -225,8 +225,12 @@ TEST (ThreadStress, HostThreadsAtOnceLeaveNoRaceNoLostFieldAndTheTrueLatency)
               << editorTimer.rounds.load() << " editor frames, " << oversampling.rounds.load()
               << " oversampling changes" << std::endl;
 
+    // Every thread must have had its turns, or the run looked at nothing.
     EXPECT_GT (audio.rounds.load(), 0);
+    EXPECT_GT (automation.rounds.load(), 0);
     EXPECT_GT (messageThread.rounds.load(), 0);
+    EXPECT_GT (editorTimer.rounds.load(), 0);
+    EXPECT_GT (oversampling.rounds.load(), 0);
     EXPECT_EQ (nonFiniteSamples.load(), 0);
     EXPECT_EQ (lostStateFields.load(), 0);
     EXPECT_EQ (wrongRestores.load(), 0);
@@ -340,4 +344,9 @@ TEST (ThreadStress, SimultaneousLatencyChangesEndWithTheLatencyOfTheFinalValues)
               << " ended with a wrong latency" << std::endl;
     RecordProperty ("rounds", rounds);
     EXPECT_EQ (wrong, 0) << "first: " << firstWrong;
+
+    // Each pair of changes, in both orders of values, at least once; fewer rounds
+    // checked too little to count as a pass.
+    const auto minimumRounds = 2 * (int) std::size (pairs);
+    EXPECT_GE (rounds, minimumRounds) << "the run was too short to change each pair both ways";
 }

@@ -1,8 +1,11 @@
 #include "EditorTestFixture.h"
+#include "MessagePolling.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -151,9 +154,17 @@ private:
             }
 
             processor.processBlock (buffer, midi);
+            blocks.fetch_add (1);
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
     }
+
+public:
+    /** Seconds of the tone the processor has been given so far. */
+    double secondsFed() const { return blocks.load() * (double) blockSize / sampleRate; }
+
+private:
+    std::atomic<int> blocks{0};
 
     static constexpr double sampleRate = 44100.0;
     static constexpr int blockSize = 512;
@@ -218,13 +229,35 @@ TEST_F (EditorRepaintTest, SteadyToneRepaintsOnlyTheMeters)
     show();
     ToneFeeder tone (processor);
 
-    // The tone's onset moves the meters' lines and the level band of the curve display.
-    pump (800);
-    window->peer().requested.clear();
+    // The tone's onset moves the meters' lines and the level band of the curve display:
+    // it has settled once half a second of the tone has gone through and three frames'
+    // time (100 ms each) have passed with repaints in the meters only.
+    const auto meters = meterAreas();
+    const auto outsideTheMeters = [&meters] (const std::vector<juce::Rectangle<int>>& areas)
+    {
+        return std::any_of (areas.begin(), areas.end(),
+                            [&] (const auto& area) {
+                                return std::none_of (meters.begin(), meters.end(),
+                                                     [&] (const auto& meter) { return meter.contains (area); });
+                            });
+    };
+    auto& requested = window->peer().requested;
+    int quietSlices = 0;
+    const auto settledAfterMs = MessagePolling::pumpUntil (
+        [&]
+        {
+            quietSlices = outsideTheMeters (requested) || tone.secondsFed() < 0.5 ? 0 : quietSlices + 1;
+            requested.clear();
+            return quietSlices >= 3;
+        },
+        20000, 100);
+    ASSERT_GE (settledAfterMs, 0.0) << "the tone's onset still repaints outside the meters after 20 s";
+    RecordProperty ("onsetSettledAfterMs", std::to_string ((int) settledAfterMs));
+    std::cout << "[ waited   ] the onset settled after " << (int) settledAfterMs << " ms" << std::endl;
+    requested.clear();
 
     pump (2000);
 
-    const auto meters = meterAreas();
     int inMeters = 0;
 
     for (const auto& area : window->peer().requested)

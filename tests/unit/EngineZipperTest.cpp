@@ -156,6 +156,53 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& info)
     { return modeName (std::get<0> (info.param)) + "_" + sweepCases[std::get<1> (info.param)].name; });
 
+// Two renders of a parameter that reaches nothing of the sound differ in nothing, so
+// the zipper measure above passes it. Each swept parameter must also change the
+// output, against a render in which it is held at its starting value, by more than
+// ZipperWiringTesting::minimumChangeDb at the peak: far above the zipper limit, far
+// below what any of the sweeps does.
+namespace ZipperWiringTesting
+{
+constexpr double minimumChangeDb = -60.0;
+
+double peakDifferenceDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double peak = 0.0;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int n = 0; n < a.getNumSamples(); ++n)
+            peak = std::max (peak, std::abs ((double) a.getSample (c, n) - (double) b.getSample (c, n)));
+    return ZipperMeasure::decibels (peak);
+}
+} // namespace ZipperWiringTesting
+
+class EngineZipperWiring : public ::testing::TestWithParam<std::tuple<Mode, size_t>>
+{
+};
+
+TEST_P (EngineZipperWiring, SweptParameterChangesTheSound)
+{
+    const auto [mode, index] = GetParam();
+    const auto& sweep = sweepCases[index];
+    auto held = sweep;
+    held.to = sweep.from;
+
+    const auto swept = render (mode, sweep, longBlock);
+    const auto still = render (mode, held, longBlock);
+    const auto changeDb = ZipperWiringTesting::peakDifferenceDb (swept, still);
+
+    if (std::getenv ("DOVREL_PRINT_ZIPPER") != nullptr)
+        std::printf ("change %-14s %-20s %8.1f dBFS\n", modeName (mode).c_str(), sweep.name, changeDb);
+
+    EXPECT_GT (changeDb, ZipperWiringTesting::minimumChangeDb)
+        << sweep.name << " swept from " << sweep.from << " to " << sweep.to << " hardly changes the sound";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EveryParameterAndMode, EngineZipperWiring,
+    ::testing::Combine (::testing::ValuesIn (modes), ::testing::Range ((size_t) 0, std::size (sweepCases))),
+    [] (const auto& info)
+    { return modeName (std::get<0> (info.param)) + "_" + sweepCases[std::get<1> (info.param)].name; });
+
 // A parameter held still gives, bit for bit, what the engine gave before parameters
 // glided. The figures were recorded with that engine (commit f6008f1) on x86-64;
 // another processor or another build of the maths and FFT libraries may round

@@ -3,12 +3,15 @@
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "HostRecorder.h"
+#include "MessagePolling.h"
 #include "PresetBarFixture.h"
 #include "ScopedPreferencesHome.h"
 #include "Presets/PresetModel.h"
 #include "Presets/PresetSelector.h"
 #include "Resources/FontDaysOne.h"
 
+#include <iostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -593,15 +596,22 @@ TEST_F (PresetSelectorTest, InitGetsAStarAfterAnyChange)
     EXPECT_EQ (shownName(), "-init-*");
 }
 
+// The bar's own 10 Hz timer, running: each change shows within a few of its ticks;
+// the test waits for the name with a ceiling of seconds, not for a guessed time.
 TEST_F (PresetSelectorTest, RunningTimerAddsAndRemovesTheStar)
 {
     set ("speed", 0.5f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    const auto starredAfterMs = MessagePolling::pumpUntil ([&] { return processor.presetName == "-init-*"; }, 10000);
     EXPECT_EQ (processor.presetName, "-init-*");
 
     set ("speed", defaultOf ("speed"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    const auto clearedAfterMs = MessagePolling::pumpUntil ([&] { return processor.presetName == "-init-"; }, 10000);
     EXPECT_EQ (processor.presetName, "-init-");
+
+    RecordProperty ("starAfterMs", std::to_string ((int) starredAfterMs));
+    RecordProperty ("starGoneAfterMs", std::to_string ((int) clearedAfterMs));
+    std::cout << "[ waited   ] the star came after " << (int) starredAfterMs << " ms and went after "
+              << (int) clearedAfterMs << " ms" << std::endl;
 }
 
 TEST_F (PresetSelectorTest, LongNamesAreShortenedToTheListWithoutChangingThePresetName)

@@ -54,3 +54,76 @@ TEST_F (PresetAndParameters, OddPresetValuesAreWarnedAbout)
     EXPECT_TRUE (outcome.errorLines()[0].contains ("mix")) << outcome.err;
 }
 } // namespace
+
+// Preset files as other programs and systems write them, named beyond ASCII: read as the
+// preset bar reads them, or refused with the reason and the file's name, never a crash.
+namespace PresetEncodingsE2e
+{
+std::string utf16 (const juce::String& text, bool bigEndian, bool withMark)
+{
+    std::string bytes;
+    const auto put = [&] (unsigned unit)
+    {
+        const auto high = (char) ((unit >> 8) & 0xff), low = (char) (unit & 0xff);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    };
+    if (withMark)
+        put (0xfeff);
+    const auto units = text.toUTF16();
+    for (auto* unit = units.getAddress(); *unit != 0; ++unit)
+        put ((unsigned) *unit);
+    return bytes;
+}
+
+juce::String presetText (const juce::String& name)
+{
+    return "<?xml version=\"1.0\"?>\r\n<xmlToSave oversampleMode=\"2\" mix=\"0.5\" preset_name=\"" + name +
+           "\" plugin_version=\"1.1.1\"/>\r\n";
+}
+} // namespace PresetEncodingsE2e
+
+TEST_F (PresetAndParameters, PresetsInEveryEncodingAndNamesBeyondAsciiAreRead)
+{
+    using PresetEncodingsE2e::presetText;
+    using PresetEncodingsE2e::utf16;
+    const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x98\x95 \xe6\x97\xa5\xe6\x9c\xac");
+    const struct
+    {
+        const char* what;
+        juce::String fileName;
+        std::string bytes;
+    } presets[] = {
+        {"UTF-8 with a byte-order mark", "Mark", "\xef\xbb\xbf" + presetText ("Mark").toStdString()},
+        {"UTF-16, little-endian", "Little", utf16 (presetText ("Little"), false, true)},
+        {"UTF-16, big-endian", "Big", utf16 (presetText ("Big"), true, true)},
+        {"a name beyond ASCII", cafe, presetText (cafe).toStdString()},
+        {"a name beyond ASCII in UTF-16", cafe + " 16", utf16 (presetText (cafe + " 16"), true, true)},
+    };
+
+    for (const auto& preset : presets)
+    {
+        SCOPED_TRACE (preset.what);
+        const auto file = folder.file (preset.fileName + ".ovpreset");
+        ASSERT_TRUE (file.replaceWithData (preset.bytes.data(), preset.bytes.size()));
+        const auto outcome = render ({"--preset", file.getFileName(), "in.wav", "out.wav"});
+        ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ (reportedLatency (outcome), engineLatency ("8x")) << outcome.out;
+        EXPECT_TRUE (outcome.out.contains ("preset      " + preset.fileName)) << outcome.out;
+    }
+}
+
+TEST_F (PresetAndParameters, APresetInUtf16WithoutItsMarkIsRefusedByName)
+{
+    const auto name = juce::String::fromUTF8 ("Unmarked \xc3\xa9");
+    const auto bytes = PresetEncodingsE2e::utf16 (PresetEncodingsE2e::presetText (name), false, false);
+    const auto file = folder.file (name + ".ovpreset");
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+    const auto outcome = render ({"--preset", file.getFileName(), "in.wav", "out.wav"});
+    EXPECT_NE (outcome.exitCode, 0);
+    EXPECT_LT (outcome.exitCode, 128) << "ended by a signal";
+    EXPECT_TRUE (outcome.err.contains ("is not valid XML")) << outcome.err;
+    EXPECT_TRUE (outcome.err.contains (name)) << outcome.err;
+    EXPECT_FALSE (folder.file ("out.wav").exists());
+}
