@@ -59,7 +59,9 @@ configure() # build folder, cmake options...
     local build="$1"
     shift
     mkdir -p "$build"
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    local generator=()
+    [ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
+    cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
         -DDOVREL_BUILD_BENCHMARKS=OFF "$@" >"$build/configure.log" 2>&1 || {
         cat "$build/configure.log"

@@ -2,6 +2,7 @@
 
 #include "EngineHarness.h"
 #include "ExpectedLatency.h"
+#include "StateBlock.h"
 
 #include <atomic>
 #include <chrono>
@@ -43,13 +44,6 @@ std::vector<juce::RangedAudioParameter*> everyParameter (DovrelAudioProcessor& p
     for (auto* each : processor.getParameters())
         result.push_back (dynamic_cast<juce::RangedAudioParameter*> (each));
     return result;
-}
-
-juce::MemoryBlock stateOf (DovrelAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
 }
 
 /** Lets a fixed number of threads start each round together. */

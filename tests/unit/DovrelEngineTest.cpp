@@ -325,16 +325,20 @@ float cutoffParameter (double hz)
 /** Magnitude in dB of a real signal's spectrum at frequency hz (a single DFT bin). */
 double magnitudeDb (const std::vector<double>& x, double rate, double hz)
 {
-    std::complex<double> sum;
+    // The complex products written out: std::complex's operator* checks every product
+    // for infinities, which made this the test's longest loop.
     const auto w = -2.0 * juce::MathConstants<double>::pi * hz / rate;
-    const std::complex<double> step (std::cos (w), std::sin (w));
-    std::complex<double> phasor (1.0, 0.0);
+    const auto stepRe = std::cos (w), stepIm = std::sin (w);
+    double sumRe = 0.0, sumIm = 0.0, re = 1.0, im = 0.0;
     for (const auto v : x)
     {
-        sum += v * phasor;
-        phasor *= step;
+        sumRe += v * re;
+        sumIm += v * im;
+        const auto nextRe = re * stepRe - im * stepIm;
+        im = re * stepIm + im * stepRe;
+        re = nextRe;
     }
-    return 20.0 * std::log10 (std::abs (sum) + 1.0e-300);
+    return 20.0 * std::log10 (std::abs (std::complex<double> (sumRe, sumIm)) + 1.0e-300);
 }
 
 std::vector<double> impulseResponse (double rate, const ParameterSnapshot& p)

@@ -2,6 +2,7 @@
 
 #include "ReferenceChain.h"
 #include "ZipperMeasure.h"
+#include "EngineModes.h"
 #include "engine/DovrelEngine.h"
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace Dovrel;
+using namespace EngineModes;
 
 // Zipper noise: a 110 + 330 Hz tone through the engine while one parameter is swept
 // linearly, the host giving one value per block, once in blocks of 512 samples and
@@ -75,20 +77,6 @@ const SweepCase sweepCases[] = {
     {"mix", [] (ParameterSnapshot& p, float v) { p.mix = v; }, 1.0f, 0.3f},
     {"gainMid", [] (ParameterSnapshot& p, float v) { p.gain[1] = v; }, -0.5f, 0.5f},
 };
-
-struct Mode
-{
-    int oversampleMode;
-    bool linearPhase;
-};
-
-constexpr Mode modes[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
-
-std::string modeName (const Mode& mode)
-{
-    return std::string (mode.linearPhase ? "LinearPhase" : "Iir") +
-           (mode.oversampleMode == 0 ? "1x" : (mode.oversampleMode == 1 ? "2x" : "8x"));
-}
 
 juce::AudioBuffer<float> tone (int channels, int samples)
 {
@@ -163,13 +151,6 @@ INSTANTIATE_TEST_SUITE_P (
 // tables' layout, to compare with a recording made there by the old engine.
 namespace
 {
-enum class Path
-{
-    scalar,
-    baseline,
-    avx2
-};
-
 /** The tone swelling and fading, with a little of the high band and of noise, so
     that every band passes both thresholds. */
 juce::AudioBuffer<float> swellingTone (int channels, int samples)
