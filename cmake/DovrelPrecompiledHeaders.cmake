@@ -3,9 +3,10 @@
 # with many sources parses them once, into its precompiled header, and each source
 # loads that instead.
 #
-# A precompiled header must be made with the flags of the sources that use it, so a
-# target shares another's (REUSE_FROM) only where both compile alike: the test
-# programs among themselves, the tools with the renderer's library. Sources that need
+# A precompiled header must be made with the flags and definitions of the sources that
+# use it, so a target shares another's (REUSE_FROM) only where both compile alike: the
+# test programs among themselves, the fuzz programs among themselves (a library is
+# position-independent code, a program a position-independent executable). Sources that need
 # other flags (the AVX2 kernels) or include JUCE's headers in their own way (JUCE's
 # plug-in wrappers, in the format targets) go without.
 #
