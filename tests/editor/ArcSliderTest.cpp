@@ -9,7 +9,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace ArcSliderTest
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 const juce::Colour knobText{0xffebebeb};
@@ -73,7 +73,6 @@ struct KnobFixture : public ::testing::Test
 
     OV::ArcSlider knob;
 };
-} // namespace
 
 TEST (ArcSliderGeometry, KnobOf100By100WithDivisor1_76)
 {
@@ -275,3 +274,4 @@ TEST (ArcSliderBinding, InitAgainReplacesTheBinding)
     EXPECT_NEAR (depth->getValue(), 0.2f, 1.0e-4f);
     EXPECT_EQ (speed->getValue(), speedValue);
 }
+} // namespace ArcSliderTest

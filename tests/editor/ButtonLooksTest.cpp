@@ -4,7 +4,7 @@
 
 #include "include_OV_Components.h"
 
-namespace
+namespace ButtonLooksTest
 {
 const juce::Colour buttonBackground{0xff1f1f1f};
 const juce::Colour buttonForeground{0xffebebeb};
@@ -62,7 +62,6 @@ struct GearButtonFixture : public ::testing::Test
     OV::SimplePathButtonLook look{OV::PathDatas::settingsButton, sizeof (OV::PathDatas::settingsButton)};
     juce::TextButton button;
 };
-} // namespace
 
 TEST (SimpleButtonLookShape, BoxIsInsetByHalfTheStroke)
 {
@@ -233,3 +232,4 @@ TEST_F (GearButtonFixture, BoxedStyleFillsAndOutlinesTheBox)
     EXPECT_TRUE (sameColour (on.getPixelAt (7, 20), look.boxFillDownColour));
     toggle.setLookAndFeel (nullptr);
 }
+} // namespace ButtonLooksTest

@@ -15,7 +15,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace CrossoverInputLabelTest
 {
 juce::Label& labelOf (CrossoverInputLabel& field)
 {
@@ -57,7 +57,6 @@ juce::String kilohertzText (float kilohertz)
 {
     return juce::String (kilohertz) + "k";
 }
-} // namespace
 
 class CrossoverInputLabelTest : public ::testing::Test
 {
@@ -232,3 +231,4 @@ TEST_F (CrossoverInputLabelTest, TakesEachThemeTheLookIsGiven)
     ASSERT_NE (caret, nullptr);
     EXPECT_EQ (caret->findColour (juce::CaretComponent::caretColourId), theme.text);
 }
+} // namespace CrossoverInputLabelTest

@@ -4,7 +4,7 @@
 #include "Themes/ThemeManager.h"
 #include "ScopedPreferencesHome.h"
 
-namespace
+namespace CustomThemeMenuTest
 {
 using ColourEditor = OV::CustomThemeMenu::ColourEditor;
 
@@ -69,7 +69,6 @@ protected:
     int coloursChangedCalls = 0;
     OV::CustomThemeMenu menu{40.0f, 65.0f, 1.0f, 1.0f, preferences, [this] { refreshCustomTheme(); }, true};
 };
-} // namespace
 
 TEST_F (CustomThemeMenuTest, OpensWithTheDefaultTexts)
 {
@@ -333,3 +332,4 @@ TEST (CustomThemeMenuTextEditorLookAndFeel, CaretTakesTheHeldColour)
     std::unique_ptr<juce::CaretComponent> changed (look.createCaretComponent (&owner));
     EXPECT_EQ (changed->findColour (juce::CaretComponent::caretColourId).getARGB(), 0xff5eafb6u);
 }
+} // namespace CustomThemeMenuTest

@@ -15,7 +15,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace DistortionSectionTest
 {
 using Rect = juce::Rectangle<int>;
 
@@ -25,7 +25,6 @@ juce::String labelOf (OV::ArcSlider& knob)
     knob.look.labelFunction (text);
     return text;
 }
-} // namespace
 
 /** Both stages' sections on one processor, as the editor holds them. */
 class DistortionSectionTest : public ::testing::Test
@@ -561,3 +560,4 @@ TEST_F (DistortionSectionTest, Picture)
 
     EXPECT_GT (file.getSize(), 0);
 }
+} // namespace DistortionSectionTest

@@ -17,7 +17,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace DistortionVisualizerTest
 {
 /** Records, across several parameters, what the host hears: gesture edges and value changes. */
 struct HostRecorder : private juce::AudioProcessorParameter::Listener
@@ -81,8 +81,6 @@ float pureCurveOutput (const DistortionFunction& curve, float drive, float gain,
     const auto compensation = (1.0f - driveWeight) * curve.gainAtMinDrive + driveWeight * curve.gainAtMaxDrive;
     return std::pow (10.0f, 24.0f * gain / 20.0f) * compensation * valueAt (curve, driveFactor * x);
 }
-
-} // namespace
 
 class DistortionVisualizerTest : public ::testing::Test
 {
@@ -506,3 +504,4 @@ TEST (CrossoverAndVisualiserPicture, PaintsBothInTheDefaultAndALightTheme)
 
     EXPECT_GT (file.getSize(), 0);
 }
+} // namespace DistortionVisualizerTest

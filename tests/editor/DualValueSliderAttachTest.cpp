@@ -5,7 +5,7 @@
 
 using namespace attachment_tests;
 
-namespace
+namespace DualValueSliderAttachTest
 {
 // A band's lower and upper threshold, as the editor binds them.
 juce::AudioProcessorValueTreeState::ParameterLayout makeThresholds()
@@ -36,7 +36,6 @@ struct ChangeCounter : public juce::Slider::Listener
     void sliderValueChanged (juce::Slider*) override { ++changes; }
     int changes = 0;
 };
-} // namespace
 
 class DualValueSliderAttachTest : public ::testing::Test
 {
@@ -234,3 +233,4 @@ TEST_F (DualValueSliderAttachTest, DestroyedDuringADragEndsTheGesturesAndLeavesT
     EXPECT_FLOAT_EQ (top.getValue(), topDuringDrag);
     EXPECT_FLOAT_EQ (bottom.getValue(), 0.49f);
 }
+} // namespace DualValueSliderAttachTest

@@ -22,7 +22,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace EditorControlsTest
 {
 constexpr int defaultTheme = 0;
 constexpr int lightTheme = 8;
@@ -99,7 +99,6 @@ juce::ToggleButton& oversampleButton (OversampleButtons& row, const juce::String
     jassert (button != nullptr);
     return *button;
 }
-} // namespace
 
 class EditorControlsTest : public ::testing::Test
 {
@@ -465,8 +464,6 @@ TEST_F (EditorControlsTest, TextSliderWithoutAParameterDrawsItsLabelOnly)
 //==============================================================================
 // LetterButtonsLook
 
-namespace
-{
 /** Bounds of the opaque pixels and the one colour they are painted in. */
 struct Ink
 {
@@ -495,7 +492,6 @@ Ink inkOf (const juce::Image& image)
                            : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
     return ink;
 }
-} // namespace
 
 TEST (LetterButtonsLookTest, DefaultColoursUntilTheOwnerPushesTheTheme)
 {
@@ -703,3 +699,4 @@ TEST_F (EditorControlsTest, PictureOfTheControls)
     ASSERT_TRUE (stream.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
 }
+} // namespace EditorControlsTest

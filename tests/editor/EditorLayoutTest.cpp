@@ -8,7 +8,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace EditorLayoutTest
 {
 using Named = std::pair<const char*, juce::Rectangle<int>>;
 
@@ -49,7 +49,6 @@ std::vector<std::vector<Named>> disjointGroupsOf (const EditorLayout& l)
 
 // The limits, the default, odd widths and widths whose divisions round differently.
 const int widths[] = {350, 351, 433, 600, 601, 777, 999, 1000, 1333, 1499, 1500};
-} // namespace
 
 TEST (EditorLayout, AtTheDefaultWidthMatchesTheReferenceLayout)
 {
@@ -243,3 +242,4 @@ TEST_F (EditorLayoutApplied, EverySizeChangeIsStoredAsTheWidthAndLayingOutAloneS
     e.resized();
     EXPECT_EQ (settings->getIntValue ("width"), 999);
 }
+} // namespace EditorLayoutTest

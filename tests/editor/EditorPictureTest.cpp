@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
-namespace
+namespace EditorPictureTest
 {
 /** A pixel the picture must show: where, the colour, and what it is. The colours come
     from the themes' tables and the washes' rules, blended by hand; a channel may differ by
@@ -257,4 +257,4 @@ TEST_F (EditorPictureTest, OverlaysReadoutsAndTheHintLine)
     const auto hintArea = editor->getLayout().hint.getSmallestIntegerContainer().expanded (4);
     writeImage ("hint-linux", snapshot().getClippedImage (hintArea));
 }
-} // namespace
+} // namespace EditorPictureTest

@@ -11,7 +11,7 @@
 // and notes every area that components invalidate: exactly the areas a real window
 // would redraw.
 
-namespace
+namespace EditorRepaintTest
 {
 /** A window peer without a native window: notes every repaint request and paints the
     pending areas now and then, as a real peer does at its refresh. */
@@ -200,7 +200,6 @@ protected:
 
     std::unique_ptr<RecordingWindow> window;
 };
-} // namespace
 
 TEST_F (EditorRepaintTest, IdleWithoutAudioRepaintsNothing)
 {
@@ -264,3 +263,4 @@ TEST_P (EditorRepaintCurveTest, HostChangeRepaintsTheShownCurve)
 
 INSTANTIATE_TEST_SUITE_P (StageParameters, EditorRepaintCurveTest,
                           ::testing::Values ("preType", "preGain", "preDrive", "preDist"));
+} // namespace EditorRepaintTest

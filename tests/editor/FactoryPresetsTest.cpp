@@ -11,7 +11,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace FactoryPresetsTest
 {
 /** The factory presets as the preset bar meets them once installed: the repository's
     presets folder stands in for the machine-wide one. */
@@ -80,4 +80,4 @@ TEST_F (FactoryPresetsTest, EachLoadsFromTheListAndSavesBackIdentically)
         copy.deleteFile();
     }
 }
-} // namespace
+} // namespace FactoryPresetsTest

@@ -6,7 +6,7 @@
 // Paints every look and icon in a dark and a light theme into
 // <build>/pictures/looks.png, for a person to look at after a change.
 
-namespace
+namespace LooksPictureTest
 {
 struct PictureTheme
 {
@@ -266,7 +266,6 @@ void paintIcons (juce::Graphics& g, const PictureTheme& theme, int top)
 
     caption (g, theme, "icons enlarged, and at interface sizes", 420, top + 200);
 }
-} // namespace
 
 TEST (LooksPicture, PaintsEveryLookAndIconInTwoThemes)
 {
@@ -346,3 +345,4 @@ TEST (LooksPicture, PaintsEveryLookAndIconInTwoThemes)
     ASSERT_TRUE (stream.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
 }
+} // namespace LooksPictureTest

@@ -13,7 +13,7 @@
 // Paints the meters, the logo and the controls the attachments drive, in a dark and
 // a light theme, into <build>/pictures/meters.png for a person to look at.
 
-namespace
+namespace MeterPicturesTest
 {
 struct PictureTheme
 {
@@ -159,7 +159,6 @@ private:
     OV::OVLogo largeLogo{"Update", OV::OVLogo::getVersionCheckURL ("Plugin-Dovrel-VX", DOVREL_VERSION_STRING),
                          "Bug Report", OV::OVLogo::getBugReportURL(), OV::OVLogo::getHomePageURL()};
 };
-} // namespace
 
 TEST (MeterPictures, PaintsBothThemesIntoThePicturesFolder)
 {
@@ -222,3 +221,4 @@ TEST (MeterPictures, PaintsBothThemesIntoThePicturesFolder)
     ASSERT_TRUE (stream.openedOk());
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
 }
+} // namespace MeterPicturesTest

@@ -7,7 +7,7 @@
 
 using namespace attachment_tests;
 
-namespace
+namespace MultiButtonIntegerAttachTest
 {
 // The two rows the editor binds: band count 1…3 and oversampling 0…2.
 struct RowCase
@@ -23,7 +23,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeLayout (const RowCase& c
                                                            c.minimum, c.maximum, c.initial));
     return layout;
 }
-} // namespace
 
 class MultiButtonIntegerAttachRows : public ::testing::TestWithParam<RowCase>
 {
@@ -134,3 +133,4 @@ TEST_P (MultiButtonIntegerAttachRows, HostChangesAreNotWrittenBack)
 INSTANTIATE_TEST_SUITE_P (EditorRows, MultiButtonIntegerAttachRows,
                           ::testing::Values (RowCase{"numBands", 1, 3, 3, 1}, RowCase{"oversampleMode", 0, 2, 0, 0}),
                           [] (const auto& info) { return std::string (info.param.parameterID); });
+} // namespace MultiButtonIntegerAttachTest

@@ -3,7 +3,7 @@
 #include "Components/OVLogo.h"
 #include "PathData/OVPathData.h"
 
-namespace
+namespace OVLogoTest
 {
 // The settings panel's logo: update check, bug report and the logo to the home page.
 struct SettingsPanelLogo
@@ -24,7 +24,6 @@ bool sameColour (juce::Colour a, juce::Colour b)
 {
     return a.getARGB() == b.getARGB();
 }
-} // namespace
 
 TEST (OVLogo, LinksPointToTheMakersPages)
 {
@@ -150,3 +149,4 @@ TEST (OVLogo, PaintsTheMarkInsideItsRectangleInBothColours)
     EXPECT_TRUE (sameColour (logo.getFirstLink().findColour (juce::HyperlinkButton::textColourId), logo.mainColour));
     EXPECT_TRUE (sameColour (logo.getSecondLink().findColour (juce::HyperlinkButton::textColourId), logo.mainColour));
 }
+} // namespace OVLogoTest

@@ -4,13 +4,12 @@
 
 #include "Components/OverlayPanel.h"
 
-namespace
+namespace OverlayPanelTest
 {
 juce::MouseEvent mouseDownAt (juce::Component& component, juce::Point<float> position)
 {
     return mouseEventAt (component, position, juce::ModifierKeys::leftButtonModifier);
 }
-} // namespace
 
 TEST (OverlayPanel, PanelRectangleFollowsTheSizeWithTruncatedMargins)
 {
@@ -97,3 +96,4 @@ TEST (OverlayPanel, PaintsWashPanelAndOutline)
     EXPECT_EQ (image.getPixelAt (300, 68).getARGB(), 0xff5eafb6u);
     EXPECT_EQ (image.getPixelAt (181, 180).getARGB(), 0xff5eafb6u);
 }
+} // namespace OverlayPanelTest

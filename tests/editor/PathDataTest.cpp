@@ -3,7 +3,7 @@
 #include "include_OV_Components.h"
 #include "PathData/DovrelPathData.h"
 
-namespace
+namespace PathDataTest
 {
 juce::Path load (const unsigned char* data, size_t size)
 {
@@ -62,7 +62,6 @@ const Icon icons[] = {
 };
 
 #undef OV_ICON
-} // namespace
 
 TEST (PathData, EveryIconLoadsIntoItsBoxWithClosedSubPathsAndNonZeroWinding)
 {
@@ -194,3 +193,4 @@ TEST (PathData, ProductMarkIsAWideMarkOfTwoLetters)
     EXPECT_FALSE (mark.contains (bounds.getX() + 0.24f * bounds.getWidth(), y + 0.15f * h));
     EXPECT_TRUE (mark.contains (bounds.getX() + 0.72f * bounds.getWidth(), y + 0.5f * h));
 }
+} // namespace PathDataTest

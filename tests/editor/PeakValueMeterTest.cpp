@@ -229,14 +229,13 @@ INSTANTIATE_TEST_SUITE_P (Values, PeakValueMeterSource,
                                              SourceCase{0.5f, 0.7f, 0.7f}));
 
 //==============================================================================
-namespace
+namespace PeakValueMeterTest
 {
 // Other test files have a DecibelCase of their own.
 struct DecibelCase
 {
     float stored, expectedFraction;
 };
-} // namespace
 
 class PeakValueMeterDecibelPeak : public ::testing::TestWithParam<DecibelCase>
 {
@@ -295,3 +294,4 @@ TEST (PeakValueMeter, PaintsTheBarFromTheBottomAndTheLineAtThePeak)
     EXPECT_EQ (at (36), background.getARGB());
     EXPECT_EQ (at (43), background.getARGB());
 }
+} // namespace PeakValueMeterTest

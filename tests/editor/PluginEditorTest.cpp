@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PluginEditorTest
 {
 bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
@@ -604,10 +604,7 @@ TEST_F (PluginEditorTest, AStoredPresetPathThatNoLongerExistsFallsBackToInit)
     e.timerCallback();
     EXPECT_EQ (processor.presetId, 1);
 }
-} // namespace
 
-namespace
-{
 // --- Washes and overlays --------------------------------------------------------------
 
 // The bypass and band-count washes show the editor's state over its controls, never over
@@ -796,4 +793,4 @@ TEST_F (PluginEditorTest, ClosingTheEditorDuringAThresholdDragEndsTheGestureClea
                std::count (top.events.begin(), top.events.end(), "end"));
     EXPECT_EQ (bottom.events, (std::vector<std::string>{"begin", "end"}));
 }
-} // namespace
+} // namespace PluginEditorTest

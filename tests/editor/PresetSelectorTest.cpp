@@ -14,7 +14,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace PresetSelectorTest
 {
 void deliverAsyncMessages()
 {
@@ -107,7 +107,6 @@ protected:
 
     juce::String shownName() { return selector.getPresetList().getTextWhenNothingSelected(); }
 };
-} // namespace
 
 TEST (PresetSelectorFolders, DefaultFolderIsUnderTheMachineWideApplicationData)
 {
@@ -806,3 +805,4 @@ TEST_F (PresetSelectorTest, TruncatedFilesAndOtherRootsChangeNothing)
         EXPECT_EQ (processor.presetPath, good.getFullPathName());
     }
 }
+} // namespace PresetSelectorTest

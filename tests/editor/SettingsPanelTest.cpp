@@ -11,7 +11,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace SettingsPanelTest
 {
 using Rect = juce::Rectangle<int>;
 
@@ -111,7 +111,6 @@ protected:
     int customThemeChanges = 0;
     std::unique_ptr<SettingsPanel> panel;
 };
-} // namespace
 
 TEST_F (SettingsPanelTest, LayoutAtTheEditorsDefaultSize)
 {
@@ -403,3 +402,4 @@ TEST_F (SettingsPanelTest, CustomThemeButtonOpensTheMenuAboveThePanel)
     EXPECT_EQ (clickAt ({10, 10}), &p);
     EXPECT_FALSE (p.isVisible());
 }
+} // namespace SettingsPanelTest

@@ -2,7 +2,7 @@
 
 #include "include_OV_Components.h"
 
-namespace
+namespace SimpleDropdownLookTest
 {
 const juce::Colour dropdownBackground{0xff1f1f1f};
 const juce::Colour dropdownForeground{0xffebebeb};
@@ -61,7 +61,6 @@ struct DropdownFixture : public ::testing::Test
     OV::SimpleDropdownLook look{OV::SimpleDropdownLook::outlined, juce::Justification::left, true};
     juce::ComboBox box;
 };
-} // namespace
 
 TEST (SimpleDropdownLookFit, KeepsTextThatFitsAndCutsTheRestToTheLongestFittingPrefix)
 {
@@ -355,3 +354,4 @@ TEST_F (DropdownFixture, SubmenuItemsShowTheArrowAtTheRightEnd)
     EXPECT_EQ (countInked (paintItem (false), arrowColumn), 0);
     EXPECT_GT (countInked (paintItem (true), arrowColumn), 10);
 }
+} // namespace SimpleDropdownLookTest

@@ -11,7 +11,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace ThemeLookTest
 {
 /** A theme whose every colour differs from every built-in one's, so that no ID can pass
     by matching a colour it was never given. */
@@ -40,7 +40,6 @@ const RoleCase roleCases[] = {
     {"knob body", OV::ArcSlider::bodyColourId, &OV::ThemeManager::Theme::text},
     {"knob inactive value", OV::ArcSlider::inactiveValueColourId, &OV::ThemeManager::Theme::dimmed},
 };
-} // namespace
 
 TEST (ThemeLook, SettingAThemeSetsEveryColourIdToItsRole)
 {
@@ -185,3 +184,4 @@ TEST (EditorThemes, ChoicesAndCustomEditsAreAnnouncedAndOnlyTheCustomThemeIsEdit
     for (size_t i = 0; i + 1 < builtIn.size(); ++i)
         EXPECT_EQ (themes.getThemes()[i].accent, builtIn[i].accent) << i;
 }
+} // namespace ThemeLookTest

@@ -4,7 +4,7 @@
 #include "Themes/ThemeManager.h"
 #include "ScopedPreferencesHome.h"
 
-namespace
+namespace ThemePictureTest
 {
 /** The build folder: the nearest folder above the test executable with a CMake cache. */
 juce::File findBuildFolder()
@@ -58,7 +58,6 @@ juce::Image paintMenuInTheme (const OV::ThemeManager::Theme& theme, bool editTex
     menu.textEditor.getLabel().hideEditor (true);
     return image;
 }
-} // namespace
 
 TEST (ThemePicture, CustomThemeMenuInDarkAndLightThemes)
 {
@@ -100,3 +99,4 @@ TEST (ThemePicture, CustomThemeMenuInDarkAndLightThemes)
     EXPECT_EQ (darkImage.getPixelAt (300, 90).getARGB(), dark.background.getARGB());
     EXPECT_EQ (lightImage.getPixelAt (300, 90).getARGB(), light.background.getARGB());
 }
+} // namespace ThemePictureTest

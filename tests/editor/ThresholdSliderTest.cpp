@@ -14,7 +14,7 @@ using namespace Dovrel;
 using attachment_tests::automateFromHostThread;
 using attachment_tests::deliverPendingMessages;
 
-namespace
+namespace ThresholdSliderTest
 {
 constexpr double tolerance = 1.0e-5;
 
@@ -132,7 +132,6 @@ juce::Image paintBand (ThresholdSlider& band)
     band.paintEntireComponent (g, true);
     return image;
 }
-} // namespace
 
 class ThresholdSliderTest : public ::testing::Test
 {
@@ -778,3 +777,4 @@ TEST (ThresholdSliderPicture, PaintsBandDisplaysInTwoThemes)
     ASSERT_TRUE (stream.openedOk());
     EXPECT_TRUE (png.writeImageToStream (picture, stream));
 }
+} // namespace ThresholdSliderTest

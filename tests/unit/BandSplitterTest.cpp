@@ -14,7 +14,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace BandSplitterTest
 {
 using Complex = std::complex<double>;
 constexpr double pi = 3.14159265358979323846;
@@ -677,7 +677,6 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
     EXPECT_GT (splitter.getFirComputations(), 0);
     EXPECT_TRUE (std::isfinite (sink));
 }
-} // namespace
 
 TEST (BandSplitterTest, ConstructionAllocatesNothing)
 {
@@ -737,3 +736,4 @@ INSTANTIATE_TEST_SUITE_P (EveryMode, BandSplitterPairs,
                                                                  Crossover{300.0f, 3000.0f, slope12, 2, true},
                                                                  Crossover{300.0f, 3000.0f, slope24, 1, true}),
                                               ::testing::Bool()));
+} // namespace BandSplitterTest

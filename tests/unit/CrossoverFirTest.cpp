@@ -9,7 +9,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace CrossoverFirTest
 {
 struct DesignCase
 {
@@ -45,7 +45,6 @@ std::vector<float> quickTaps (const DesignCase& c)
     fir.planBlock (512, false, true);
     return fir.getTaps();
 }
-} // namespace
 
 // The quick design of a moving crossover (FFTW's real FFT) gives the exact design's
 // taps (JUCE's complex FFT, as the FIRs have always been designed) up to rounding.
@@ -180,3 +179,4 @@ TEST (CrossoverFir, PlaysTheLastDesignAfterItStopsAndStartsAgain)
     for (size_t k = 0; k < taps.size(); ++k)
         ASSERT_NEAR (response[1024 + k], taps[k], 1.0e-6f) << k;
 }
+} // namespace CrossoverFirTest

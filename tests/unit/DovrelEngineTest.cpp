@@ -14,7 +14,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace DovrelEngineTest
 {
 /** The engine on its own, as the tools and benchmarks use it. */
 struct EngineRig
@@ -86,7 +86,6 @@ void expectIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer
         for (int n = 0; n < a.getNumSamples(); ++n)
             ASSERT_EQ (a.getSample (c, n), b.getSample (c, n)) << what << ", channel " << c << ", sample " << n;
 }
-} // namespace
 
 // NaN and infinities from upstream, at single samples and in runs, in every mode:
 // the output stays finite and is exactly what the same input with zeros in their
@@ -208,8 +207,6 @@ TEST (EngineBlocks, LongerThanAnnouncedAllocateNothingInThePlugIn)
     }
 }
 
-namespace
-{
 struct GlideCase
 {
     const char* name;
@@ -228,7 +225,6 @@ std::vector<GlideCase> glideCases()
          [] (ParameterSnapshot& p) { p.postGain = 0.5f; }},
     };
 }
-} // namespace
 
 // A gain change on a steady signal glides over about 20 ms instead of stepping at
 // the block boundary, and then settles exactly where the new setting puts it.
@@ -315,8 +311,6 @@ TEST (EngineGlides, ASteadySettingIsExactlyUnsmoothed)
     }
 }
 
-namespace
-{
 float cutoffParameter (double hz)
 {
     return (float) (std::log (hz / 20.0) / std::log (1000.0));
@@ -353,7 +347,6 @@ std::vector<double> impulseResponse (double rate, const ParameterSnapshot& p)
         response[(size_t) n] = output.getSample (0, n);
     return response;
 }
-} // namespace
 
 // At depth 0 the chain is transparent, so the IIR bands must sum to a flat magnitude
 // at every oversampling factor, for crossovers down to 20 Hz. Measured through the
@@ -407,3 +400,4 @@ TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
                 }
             }
 }
+} // namespace DovrelEngineTest

@@ -16,7 +16,7 @@ using namespace EngineModes;
 // block) against the per-sample reference model of tests/support (ReferenceChain:
 // every sample through the reference split and dynamics), in every mode and the
 // settings that change what the lanes do.
-namespace
+namespace EngineLanesTest
 {
 struct SettingsCase
 {
@@ -197,7 +197,6 @@ juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, Path 
 class EngineLanes : public ::testing::TestWithParam<std::tuple<Mode, size_t, Path>>
 {
 };
-} // namespace
 
 TEST_P (EngineLanes, MatchTheScalarPathSampleBySample)
 {
@@ -259,3 +258,4 @@ INSTANTIATE_TEST_SUITE_P (EveryModeAndSetting, EngineLanes,
                                       name += *c;
                               return name;
                           });
+} // namespace EngineLanesTest

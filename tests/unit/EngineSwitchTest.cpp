@@ -12,7 +12,7 @@ using namespace Dovrel;
 
 namespace ID = ParameterIDs;
 
-namespace
+namespace EngineSwitchTest
 {
 struct Setting
 {
@@ -74,7 +74,6 @@ std::vector<SwitchCase> switchCases()
           {{ID::oversampleMode, 0.0f}, {ID::linearPhase, 0.0f}, {ID::bypassAll, 1.0f}});
     return cases;
 }
-} // namespace
 
 // Every switch a user or host can make during playback, in both directions, from
 // every oversampling factor and crossover kind: the block that sees it allocates
@@ -113,8 +112,6 @@ TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
         }
 }
 
-namespace
-{
 struct StaleCase
 {
     const char* name;
@@ -149,7 +146,6 @@ std::vector<StaleCase> staleCases()
          {{ID::oversampleMode, 2.0f}}},
     };
 }
-} // namespace
 
 // Loud noise in one mode; a switch stops part of the chain; silence until all that
 // still runs has died away; the switch back. What starts again must start from
@@ -180,3 +176,4 @@ TEST (EngineSwitches, NothingOlderThanTheSwitchComesOut)
         EXPECT_EQ (after.getMagnitude (1, 0, after.getNumSamples()), 0.0f) << c.name;
     }
 }
+} // namespace EngineSwitchTest

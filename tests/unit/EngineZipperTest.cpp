@@ -21,7 +21,7 @@ using namespace EngineModes;
 // once in blocks of 32. A parameter that steps at block boundaries steps differently
 // in the two renders; what differs above 2.5 kHz (the tone has nothing there) is the
 // zipper noise. Set DOVREL_PRINT_ZIPPER to see every figure.
-namespace
+namespace EngineZipperTest
 {
 constexpr double rate = 44100.0;
 constexpr int longBlock = 512, shortBlock = 32;
@@ -120,7 +120,6 @@ using ZipperMeasure::decibels;
 class EngineZipper : public ::testing::TestWithParam<std::tuple<Mode, size_t>>
 {
 };
-} // namespace
 
 TEST_P (EngineZipper, SweptParameterStaysBelowMinus80dBFS)
 {
@@ -149,8 +148,6 @@ INSTANTIATE_TEST_SUITE_P (
 // another processor or another build of the maths and FFT libraries may round
 // differently: DOVREL_RECORD_TODAYS_OUTPUT=1 prints this engine's figures in the
 // tables' layout, to compare with a recording made there by the old engine.
-namespace
-{
 /** The tone swelling and fading, with a little of the high band and of noise, so
     that every band passes both thresholds. */
 juce::AudioBuffer<float> swellingTone (int channels, int samples)
@@ -273,7 +270,6 @@ class EngineHeld : public ::testing::TestWithParam<std::tuple<size_t, size_t>>
 class EnginePaths : public ::testing::TestWithParam<std::tuple<Path, size_t>>
 {
 };
-} // namespace
 
 TEST_P (EngineHeld, ParameterHeldStillGivesTodaysOutput)
 {
@@ -331,3 +327,4 @@ INSTANTIATE_TEST_SUITE_P (EveryPathAndMode, EnginePaths,
                                                                            : "Avx2_") +
                                      modeName (modes[std::get<1> (info.param)]);
                           });
+} // namespace EngineZipperTest

@@ -10,7 +10,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace ParameterGlideTest
 {
 constexpr double rate = 48000.0;
 
@@ -50,7 +50,6 @@ const Automation automations[] = {
     {"ramp, hold, ramp",
      [] (int n) { return n < 4096 ? (float) n / 4096.0f : (n < 12288 ? 1.0f : 1.0f + (float) (n - 12288) / 1024.0f); }},
 };
-} // namespace
 
 // Automation that changes course only where both hosts start a block comes out the
 // same, whatever the block sizes up to the glide's delay.
@@ -171,3 +170,4 @@ TEST (ParameterGlide, NeverAllocatesAfterPreparation)
     }
     EXPECT_EQ (allocations.count(), 0u);
 }
+} // namespace ParameterGlideTest

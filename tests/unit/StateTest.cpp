@@ -9,7 +9,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace StateTest
 {
 juce::MemoryBlock wrapXml (const juce::String& xmlText)
 {
@@ -31,7 +31,6 @@ void restore (DovrelAudioProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), (int) block.getSize());
 }
-} // namespace
 
 TEST (PluginState, FreshStateHasTheEnvelopeTheParametersAndTheViewFields)
 {
@@ -313,3 +312,4 @@ TEST (PluginState, ARepeatedAttributeSavesTheValueInEffect)
     EXPECT_EQ (parameterValues (again), parameterValues (processor));
     EXPECT_EQ (again.presetName, "A");
 }
+} // namespace StateTest

@@ -16,7 +16,7 @@
 // The no-allocation and no-lock proofs are only as good as the counters: show
 // that they see what they are meant to see.
 
-namespace
+namespace TestSupportTest
 {
 // Called through a volatile pointer, so that the compiler cannot drop an allocation
 // whose result is freed at once.
@@ -88,7 +88,6 @@ std::vector<AllocatorCase> allocatorCases()
          }},
     };
 }
-} // namespace
 
 // Each allocator counts exactly once: a counter that missed one would let a
 // real-time fault through, one that counted twice would hide a fix.
@@ -163,3 +162,4 @@ TEST (TestCounters, SeeJuceSpinLocksAndTheCallsAMessagePostMakes)
     ::close (pipeEnds[1]);
     EXPECT_EQ (calls.count(), 1u);
 }
+} // namespace TestSupportTest
