@@ -22,7 +22,7 @@ using namespace Dovrel;
 // passes (a busy shared machine only ever makes a block slower, and a preemption
 // seldom hits the same block twice); the worst of those is reported, in microseconds
 // and as a share of the block's duration, with the ratio of the two kinds.
-namespace
+namespace CrossoverSweepBench
 {
 constexpr int blockSize = 512;
 constexpr double passSeconds = 4.0;
@@ -115,6 +115,6 @@ void BM_LinearPhaseSweepWorstBlock (benchmark::State& state)
     state.counters["sweeping_pct"] = 100.0 * sweepingWorst / budget;
     state.counters["sweeping_over_still"] = sweepingWorst / stillWorst;
 }
-} // namespace
 
 BENCHMARK (BM_LinearPhaseSweepWorstBlock)->Arg (48000)->Arg (96000)->Iterations (6)->Unit (benchmark::kMillisecond);
+} // namespace CrossoverSweepBench

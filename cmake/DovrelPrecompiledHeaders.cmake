@@ -1,4 +1,4 @@
-# Precompiled headers. JUCE's module headers take several seconds to parse in every
+# Precompiled headers and unity builds. JUCE's module headers take several seconds to parse in every
 # source that includes them, more than most of our sources take to compile; a target
 # with many sources parses them once, into its precompiled header, and each source
 # loads that instead.
@@ -20,10 +20,6 @@ set(DOVREL_PCH_PLUGIN_CODE
     <juce_dsp/juce_dsp.h>)
 # The tests: the same, with GoogleTest.
 set(DOVREL_PCH_TESTS ${DOVREL_PCH_PLUGIN_CODE} <gtest/gtest.h>)
-# The programs that host the built plug-in: JUCE's hosting modules (dovrel_host_juce).
-set(DOVREL_PCH_HOST
-    <juce_audio_processors/juce_audio_processors.h>
-    <juce_gui_basics/juce_gui_basics.h>)
 
 # dovrel_precompile (target header...): the target precompiles these headers.
 function(dovrel_precompile target)
@@ -39,3 +35,20 @@ function(dovrel_reuse_precompiled target from)
     endif()
 endfunction()
 
+# Unity builds (CMake's UNITY_BUILD): a target compiles its sources eight at a time as
+# one source, so that JUCE's and GoogleTest's headers and the templates all of them use
+# are compiled once per eight. The test programs do it beside their precompiled header;
+# a target with only a few sources does it instead of one, which would cost more to
+# make than it saves. Files compiled together must not clash: each test file keeps its
+# helpers in a namespace named after the file.
+#
+#   -DDOVREL_UNITY_BUILDS=OFF   every source compiles on its own
+
+option(DOVREL_UNITY_BUILDS "Compile the sources of the test and tool programs eight at a time" ON)
+
+# dovrel_compile_together (target): the target's sources compile eight at a time.
+function(dovrel_compile_together target)
+    if(DOVREL_UNITY_BUILDS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+endfunction()

@@ -26,7 +26,7 @@ stress_seconds="${DOVREL_STRESS_SECONDS:-8}"
 steps="${DOVREL_ROBUSTNESS_STEPS:-asan fuzz tsan}"
 suppressions="$root/tests/stress/suppressions"
 # Tests that alone take as long as several shards of the others (a GoogleTest filter).
-long_tests="LongRun.*"
+long_tests="LongRun.*:EngineCrossovers.IirBandSumIsFlatAtEveryFactor"
 fuzz_targets=(state parameter_text preset crossover colour render_arguments)
 
 "$root/scripts/install-deps.sh" || exit 1
@@ -121,9 +121,10 @@ run_asan()
         echo "== $(basename "$program") under AddressSanitizer + UndefinedBehaviorSanitizer, in $shards shards"
         # A few shards per core, as many at once as there are cores, each on a display of
         # its own (as CTest runs the tests side by side in the plain build); more shards
-        # than cores even out the long tests. The long-run test, once through every mode
-        # here (the plain build runs the longer version), takes as long as several shards:
-        # it runs on its own, first, while the shards share the other core.
+        # than cores even out the tests. The longest tests (the long-run test, once through
+        # every mode here, where the plain build runs the longer version; the crossovers'
+        # flatness at every rate and factor) take as long as several shards: they run in a
+        # process of their own, first, while the shards share the other core.
         status=0
         running=0
         for ((shard = -1; shard < shards; shard++)); do

@@ -345,6 +345,10 @@ std::vector<double> impulseResponse (double rate, const ParameterSnapshot& p)
     std::vector<double> response ((size_t) length);
     for (int n = 0; n < length; ++n)
         response[(size_t) n] = output.getSample (0, n);
+    // The zeros after the tail add nothing to a spectrum: the spectra below are the same
+    // without them, and several times faster to take.
+    while (!response.empty() && response.back() == 0.0)
+        response.pop_back();
     return response;
 }
 
@@ -375,6 +379,9 @@ TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
                 reference.softerMultibandSlope = softer;
                 reference.numBands = 1;
                 const auto flat = impulseResponse (rate, reference);
+                std::vector<double> flatDb;
+                for (const auto f : frequencies)
+                    flatDb.push_back (magnitudeDb (flat, rate, f));
 
                 for (const auto& c : crossovers)
                 {
@@ -385,13 +392,13 @@ TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
                     const auto response = impulseResponse (rate, p);
 
                     double worst = 0.0, worstAt = 0.0;
-                    for (const auto f : frequencies)
+                    for (size_t i = 0; i < frequencies.size(); ++i)
                     {
-                        const auto deviation = magnitudeDb (response, rate, f) - magnitudeDb (flat, rate, f);
+                        const auto deviation = magnitudeDb (response, rate, frequencies[i]) - flatDb[i];
                         if (std::abs (deviation) > std::abs (worst))
                         {
                             worst = deviation;
-                            worstAt = f;
+                            worstAt = frequencies[i];
                         }
                     }
                     EXPECT_LT (std::abs (worst), 0.01)
