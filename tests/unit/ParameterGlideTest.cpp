@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "engine/ParameterGlide.h"
 
 #include <cmath>
@@ -162,6 +163,7 @@ TEST (ParameterGlide, NeverAllocatesAfterPreparation)
     g.prepare (rate, 8.0 * rate, 4096);
 
     ScopedAllocationCounter allocations;
+    const ScopedLockCounter synchronisation;
     for (int block = 0; block < 200; ++block)
     {
         g.setTarget ((float) (block % 7));
@@ -170,4 +172,5 @@ TEST (ParameterGlide, NeverAllocatesAfterPreparation)
             g.setSampleRate (8.0 * rate);
     }
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (synchronisation.count(), 0u);
 }
