@@ -1,6 +1,7 @@
 #include "dsp/BandSplitter.h"
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "ReferenceSplitter.h"
 
 #include <gtest/gtest.h>
@@ -644,8 +645,9 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
-// After reset, nothing on the audio thread may touch the heap: not splitting in
-// any mode, not moving a cutoff, not switching modes, not redesigning an FIR.
+// After reset, nothing on the audio thread may touch the heap, lock, wait or wake
+// another thread: not splitting in any mode, not moving a cutoff, not switching
+// modes, not asking for a new FIR.
 TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
 {
     BandSplitter splitter;
@@ -655,6 +657,7 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
     float sink = 0.0f;
 
     ScopedAllocationCounter allocations;
+    const ScopedLockCounter synchronisation;
 
     int step = 0;
     for (bool linearPhase : {false, true})
@@ -674,6 +677,7 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
                 }
 
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (synchronisation.count(), 0u);
     EXPECT_GT (splitter.getFirComputations(), 0);
     EXPECT_TRUE (std::isfinite (sink));
 }

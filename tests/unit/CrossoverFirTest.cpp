@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "dsp/CrossoverFir.h"
 
 #include <cmath>
@@ -100,7 +101,7 @@ TEST (CrossoverFir, OfflineABlockMakesADueDesignItself)
 }
 
 // In real time, a block never makes a design: it goes on with what it has until a
-// worker has made it, and never allocates.
+// worker has made it, and never allocates, frees, locks, or waits for or wakes the worker.
 TEST (CrossoverFir, InRealTimeABlockNeverDesigns)
 {
     CrossoverFir fir;
@@ -109,6 +110,7 @@ TEST (CrossoverFir, InRealTimeABlockNeverDesigns)
     std::vector<float> block (512, 0.0f), out (512);
 
     const ScopedAllocationCounter allocations;
+    const ScopedLockCounter synchronisation;
     auto requested = false;
     for (int n = 0; n < 12; ++n)
     {
@@ -122,6 +124,7 @@ TEST (CrossoverFir, InRealTimeABlockNeverDesigns)
             fir.convolver (c).process (block.data(), out.data(), 512);
     }
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (synchronisation.count(), 0u);
     EXPECT_TRUE (fir.isDesignPending());
     EXPECT_EQ (fir.getNumCrossfades(), 0);
 

@@ -76,8 +76,8 @@ std::vector<SwitchCase> switchCases()
 }
 
 // Every switch a user or host can make during playback, in both directions, from
-// every oversampling factor and crossover kind: the block that sees it allocates
-// nothing and takes no lock.
+// every oversampling factor and crossover kind: the block that sees it neither
+// allocates nor frees, takes no lock, and waits for and wakes no thread.
 TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
 {
     const auto cases = switchCases();
@@ -109,6 +109,56 @@ TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
                     EXPECT_EQ (locked, 0u)
                         << "base mode " << mode << " linear phase " << linearPhase << ": " << describe (*settings);
                 }
+        }
+}
+
+// The same switches while the host bypasses the plug-in, which keeps the engine
+// running underneath and follows its latency, and the host's bypass itself switched
+// on and off: nothing on the heap, no lock, no wait or wake-up, no system call.
+TEST (EngineSwitches, UnderTheHostsBypassNoSwitchTouchesTheHeapLocksOrWakes)
+{
+    const auto cases = switchCases();
+
+    for (const float mode : {0.0f, 1.0f, 2.0f})
+        for (const float linearPhase : {0.0f, 1.0f})
+        {
+            SCOPED_TRACE (::testing::Message() << "base mode " << mode << " linear phase " << linearPhase);
+            EngineHarness engine;
+            engine.setBusy (mode, linearPhase);
+            engine.prepare (44100.0, 256);
+
+            auto buffer = noiseSignal (2, 256, 0.5f);
+            juce::MidiBuffer midi;
+            engine.processor.processBlock (buffer, midi);
+
+            const auto expectNothingInABlock = [&] (bool hostBypassed, const std::string& what)
+            {
+                std::size_t heap = 0, synchronisation = 0, systemCalls = 0;
+                {
+                    const ScopedAllocationCounter heapCounter;
+                    const ScopedLockCounter synchronisationCounter;
+                    const ScopedSystemCallCounter systemCallCounter;
+                    if (hostBypassed)
+                        engine.processor.processBlockBypassed (buffer, midi);
+                    else
+                        engine.processor.processBlock (buffer, midi);
+                    heap = heapCounter.count();
+                    synchronisation = synchronisationCounter.count();
+                    systemCalls = systemCallCounter.count();
+                }
+                EXPECT_EQ (heap, 0u) << what;
+                EXPECT_EQ (synchronisation, 0u) << what;
+                EXPECT_EQ (systemCalls, 0u) << what;
+            };
+
+            expectNothingInABlock (true, "host bypass on");
+            for (const auto& c : cases)
+                for (const auto* settings : {&c.from, &c.to})
+                {
+                    apply (engine, *settings);
+                    expectNothingInABlock (true, describe (*settings));
+                }
+            expectNothingInABlock (false, "host bypass off");
         }
 }
 

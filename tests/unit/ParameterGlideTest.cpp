@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "engine/ParameterGlide.h"
 
 #include <cmath>
@@ -161,6 +162,7 @@ TEST (ParameterGlide, NeverAllocatesAfterPreparation)
     g.prepare (rate, 8.0 * rate, 4096);
 
     ScopedAllocationCounter allocations;
+    const ScopedLockCounter synchronisation;
     for (int block = 0; block < 200; ++block)
     {
         g.setTarget ((float) (block % 7));
@@ -169,5 +171,6 @@ TEST (ParameterGlide, NeverAllocatesAfterPreparation)
             g.setSampleRate (8.0 * rate);
     }
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (synchronisation.count(), 0u);
 }
 } // namespace ParameterGlideTest
