@@ -71,6 +71,7 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
 
     glides.prepare (sampleRate, sampleRate * factors.back(), maximumBlockSize, maximumBlockSize * factors.back());
     hostBypassFade.prepare (sampleRate, maximumBlockSize);
+    hostBypassDelay.prepare (sampleRate, maximumBlockSize);
 
     noise.prepare (hostSampleRate, numChannels);
     dryInput.prepare (numChannels, maximumExpectedSamplesPerBlock, hostSampleRate);
@@ -152,12 +153,30 @@ void DovrelEngine::updateGlideTargets() noexcept
     glides.setTargets (snapshot);
     hostBypassFade.setTarget (hostBypassed ? 1.0f : 0.0f);
 
+    // Unheard, the bypass's dry path simply follows the latency.
+    const auto latency = latencyFor (snapshot);
+    if (glidesStartAtTarget || !hostBypassHeard())
+        hostBypassDelay.jumpTo (latency);
+    else
+        hostBypassDelay.moveTo (latency);
+
     if (glidesStartAtTarget)
     {
         glides.jumpToTargets();
         hostBypassFade.jumpToTarget();
         glidesStartAtTarget = false;
     }
+}
+
+void DovrelEngine::applyHostBypass (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    const auto taps = hostBypassDelay.next (numSamples);
+    const auto* amount = hostBypassFade.fill (numSamples);
+
+    if (taps.fromGain == nullptr)
+        dryInput.blend (buffer, start, numSamples, taps.to, amount);
+    else
+        dryInput.blendAcross (buffer, start, numSamples, taps.from, taps.to, taps.fromGain, taps.toGain, amount);
 }
 
 void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
@@ -198,8 +217,8 @@ void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, in
     if (snapshot.bypassAll && bufferChannels > 0 && numSamples > 0)
         dryInput.substitute (buffer, start, numSamples, latencyFor (snapshot));
 
-    if ((hostBypassFade.isGliding() || hostBypassFade.getTarget() != 0.0f) && bufferChannels > 0 && numSamples > 0)
-        dryInput.blend (buffer, start, numSamples, latencyFor (snapshot), hostBypassFade.fill (numSamples));
+    if (hostBypassHeard() && bufferChannels > 0 && numSamples > 0)
+        applyHostBypass (buffer, start, numSamples);
 
     for (int c = 0; c < bufferChannels; ++c)
         if (!allFinite (buffer.getReadPointer (c, start), numSamples))

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/DelayedDryInput.h"
+#include "engine/DryDelayCrossfade.h"
 #include "engine/EngineGlides.h"
 #include "engine/EngineLevels.h"
 #include "engine/FirDesignWorker.h"
@@ -44,7 +45,9 @@ public:
 
     /** The host's own bypass: the output fades to the input delayed by the reported
         latency, and back. The chain keeps running, so that it is ready and current
-        when the bypass ends. */
+        when the bypass ends. A latency change while the bypass is heard moves the
+        dry input from the old delay to the new one over 20 ms instead of jumping
+        (see DryDelayCrossfade). */
     void setHostBypassed (bool bypassed) noexcept { hostBypassed = bypassed; }
     bool isHostBypassed() const noexcept { return hostBypassed; }
 
@@ -108,11 +111,15 @@ public:
     const HalfBandOversampler& getOversampler8x() const noexcept { return oversampler8x; }
     const ProcessingChain& activeChain() const noexcept { return chains[(size_t) activeChainIndex]; }
     const DelayedDryInput& getDryInput() const noexcept { return dryInput; }
+    const DryDelayCrossfade& getHostBypassDelay() const noexcept { return hostBypassDelay; }
     int getMeterChannel() const noexcept { return meterChannel; }
 
 private:
     void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     void updateGlideTargets() noexcept;
+    /** Whether the host's bypass is on or fading, so that its dry path is heard. */
+    bool hostBypassHeard() const noexcept { return hostBypassFade.isGliding() || hostBypassFade.getTarget() != 0.0f; }
+    void applyHostBypass (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     void resetAfterFault (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     /** Filters, convolvers, oversamplers and envelopes back to silence. */
     void clearSignalState() noexcept;
@@ -130,6 +137,7 @@ private:
 
     EngineGlides glides;
     GainGlide hostBypassFade;
+    DryDelayCrossfade hostBypassDelay;
     bool hostBypassed = false;
     bool glidesStartAtTarget = true;
 
