@@ -13,7 +13,7 @@ using namespace Dovrel;
 // The worst block at 8x oversampling with linear-phase crossovers, once with the low
 // crossover held still and once with it sweeping up and down (0.2 ... 0.6, about 60 to
 // 1260 Hz, every two seconds), on music-like stereo material in host blocks of 512.
-// The FIRs of the sweep are designed on the engine's worker thread; between blocks the
+// The FIRs of the sweep are designed by the process's design service; between blocks the
 // benchmark waits for it (untimed), as the time of a real host's period would let it
 // finish, so that every block does the crossfades a real-time run does.
 //

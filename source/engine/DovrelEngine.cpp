@@ -46,7 +46,7 @@ DovrelEngine::DovrelEngine() = default;
 void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int channels)
 {
     prepared = false;
-    firDesigns.stop();
+    designShare.leave();
     numChannels = std::max (0, channels);
     maximumBlockSize = std::max (1, maximumExpectedSamplesPerBlock);
     hostSampleRate = (float) sampleRate;
@@ -67,7 +67,7 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
         firs.push_back (&chain.getSplitter().getHighFir());
     }
     crossoverLatency = chains[0].getSplitter().getLatencySamples();
-    firDesigns.start (std::move (firs));
+    designShare.join (std::move (firs), snapshot.linearPhase);
 
     glides.prepare (sampleRate, sampleRate * factors.back(), maximumBlockSize, maximumBlockSize * factors.back());
     hostBypassFade.prepare (sampleRate, maximumBlockSize);
@@ -141,6 +141,7 @@ void DovrelEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    designShare.setLinearPhase (snapshot.linearPhase);
 
     // A host may send more than it announced: the buffers hold the announced size.
     const auto total = buffer.getNumSamples();

@@ -6,7 +6,7 @@
 #include "engine/DryDelayCrossfade.h"
 #include "engine/EngineGlides.h"
 #include "engine/EngineLevels.h"
-#include "engine/FirDesignWorker.h"
+#include "engine/FirDesignService.h"
 #include "engine/GainGlide.h"
 #include "engine/HalfBandOversampler.h"
 #include "engine/ParameterSnapshot.h"
@@ -68,17 +68,34 @@ public:
 
     /** Offline (a render faster than real time), a block may make or wait for a
         crossover FIR design that is due, so that the output does not depend on how
-        fast the design thread is; in real time (the default) it never waits. */
+        fast the design service is; in real time (the default) it never waits. */
     void setNonRealtime (bool isNonRealtime) noexcept
     {
         for (auto& chain : chains)
             chain.setNonRealtime (isNonRealtime);
     }
 
+    /** Leaves the process's FIR design service at once (the host releases the
+        engine's resources); the next prepare() joins it again. */
+    void releaseResources() { designShare.leave(); }
+
+    /** For the message thread while the engine plays in linear phase: makes sure the
+        design service's thread runs (see FirDesignService). Never the audio thread. */
+    void wakeCrossoverDesigns() { designShare.wake(); }
+
     /** For tests and tools, between blocks: waits until every FIR design asked for
-        is made, or holds the design thread. */
-    void waitForCrossoverDesigns() const { firDesigns.waitUntilIdle(); }
-    void pauseCrossoverDesigns (bool shouldPause) noexcept { firDesigns.setPaused (shouldPause); }
+        is made, or holds the design service's work for this engine. */
+    void waitForCrossoverDesigns() { designShare.waitUntilIdle(); }
+    void pauseCrossoverDesigns (bool shouldPause) noexcept { designShare.setPaused (shouldPause); }
+
+    /** For tests: each crossover FIR is designed on the audio thread the instant it is
+        asked for (see CrossoverFir::setDesignAtOnceWhenAsked()). */
+    void designCrossoversAtOnceWhenAsked (bool shouldDesignAtOnce) noexcept
+    {
+        for (auto& chain : chains)
+            for (auto* fir : {&chain.getSplitter().getLowFir(), &chain.getSplitter().getHighFir()})
+                fir->setDesignAtOnceWhenAsked (shouldDesignAtOnce);
+    }
 
     /** The noise's random sequence, for reproducible renders and tests. */
     void setNoiseSeed (juce::int64 seed) noexcept { noise.setSeed (seed); }
@@ -144,8 +161,9 @@ private:
     SignalFollowingNoise noise;
     DelayedDryInput dryInput;
 
-    // After the chains, so that it stops before they go.
-    FirDesignWorker firDesigns;
+    // After the chains, so that the share leaves before they go.
+    juce::SharedResourcePointer<FirDesignService> designService;
+    FirDesignService::Share designShare{designService.get()};
 
     bool prepared = false;
     float hostSampleRate = 0.0f;

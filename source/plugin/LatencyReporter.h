@@ -15,9 +15,10 @@ namespace Dovrel
     parameters the latency depends on, directly (a tree-state listener would add a
     lock of its own on the thread that changes them). On the message thread a change
     is reported at once; anywhere else the update only records the new figures, and
-    this reporter's timer, on the message thread, reports them a few milliseconds
-    later. */
-class LatencyReporter : private juce::Timer, private juce::AudioProcessorParameter::Listener
+    a timer on the message thread reports them a few milliseconds later. That timer
+    is one for the whole process, shared by every reporter (SharedTicks), so that
+    the instances of a session do not each wake the message thread. */
+class LatencyReporter : private juce::AudioProcessorParameter::Listener
 {
 public:
     static constexpr int intervalMilliseconds = 10;
@@ -35,8 +36,25 @@ public:
         makes a system call. */
     bool mayReportFromThisThread() const noexcept;
 
+    /** The process's one timer: it runs while a reporter exists and gives each one its
+        tick on the message thread. */
+    class SharedTicks : private juce::Timer
+    {
+    public:
+        ~SharedTicks() override { stopTimer(); }
+
+        void add (LatencyReporter& reporter);
+        void remove (LatencyReporter& reporter);
+
+    private:
+        void timerCallback() override;
+
+        juce::CriticalSection lock;
+        std::vector<LatencyReporter*> reporters;
+    };
+
 private:
-    void timerCallback() override;
+    void tick();
     void parameterValueChanged (int, float) override;
     void parameterGestureChanged (int, bool) override {}
 
@@ -44,5 +62,6 @@ private:
     std::vector<juce::AudioProcessorParameter*> watched;
     // Known without asking JUCE, whose check takes a lock.
     std::atomic<juce::Thread::ThreadID> messageThread{nullptr};
+    juce::SharedResourcePointer<SharedTicks> ticks;
 };
 } // namespace Dovrel

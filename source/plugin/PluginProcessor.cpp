@@ -132,7 +132,10 @@ bool DovrelAudioProcessor::checkAndUpdateOversampler (int oversampleMode)
     return engine.checkAndUpdateOversampler (oversampleMode);
 }
 
-void DovrelAudioProcessor::releaseResources() {}
+void DovrelAudioProcessor::releaseResources()
+{
+    engine.releaseResources();
+}
 
 void DovrelAudioProcessor::reset()
 {
@@ -398,7 +401,14 @@ void DovrelAudioProcessor::updateLatency()
         linearPhaseLatency = linearPhase;
 
         if (latencyReporter.mayReportFromThisThread())
+        {
             setLatencySamples (oversampling + linearPhase);
+
+            // The FIR design service runs while an instance plays in linear phase; the
+            // audio thread cannot start it, so the message thread does.
+            if (linearPhase > 0)
+                engine.wakeCrossoverDesigns();
+        }
 
         if (readLatencyInputs() == inputs)
             return;
