@@ -69,6 +69,12 @@ void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength,
 
 void CrossoverFir::clear() noexcept
 {
+    // The partitions count from 0 again; a design asked for stays due as many
+    // partitions ahead as it was. (Due a whole delay ahead again, it would never come
+    // while the split starts over more often than that.)
+    const auto started = convolvers.empty() ? std::int64_t{0} : convolvers.front().getPartitionsStarted();
+    requestDue = std::max (std::int64_t{1}, requestDue - started);
+
     for (auto& convolver : convolvers)
         convolver.reset();
 
@@ -77,9 +83,6 @@ void CrossoverFir::clear() noexcept
         activeSlot = fades[(size_t) numFades - 1].slot;
     numFades = 0;
     fadesFreeFrom = 0;
-
-    // The partitions count from 0 again; a design asked for stays due as far ahead.
-    requestDue = designDelay;
 }
 
 void CrossoverFir::design (float cutoffHz, int slopeMode, bool exact, OV::PartitionedResponse& into) noexcept
