@@ -647,7 +647,8 @@ INSTANTIATE_TEST_SUITE_P (
 //==============================================================================
 // After reset, nothing on the audio thread may touch the heap, lock, wait or wake
 // another thread: not splitting in any mode, not moving a cutoff, not switching
-// modes, not asking for a new FIR.
+// modes. There the splitter follows the settings and leaves new FIRs to the design
+// thread (followFilters).
 TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
 {
     BandSplitter splitter;
@@ -666,7 +667,7 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
                 for (int blockIndex = 0; blockIndex < 3; ++blockIndex)
                 {
                     ++step;
-                    splitter.updateFilters (100.0f + 50.0f * (float) step, 9000.0f - 100.0f * (float) step, slope,
+                    splitter.followFilters (100.0f + 50.0f * (float) step, 9000.0f - 100.0f * (float) step, slope,
                                             bands, linearPhase);
 
                     splitter.splitPair (LaneKernels::best(), 0, input.data(), input.data(), (int) input.size(),
@@ -678,8 +679,30 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
 
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_EQ (synchronisation.count(), 0u);
-    EXPECT_GT (splitter.getFirComputations(), 0);
     EXPECT_TRUE (std::isfinite (sink));
+}
+
+// Designing the FIRs in place (when the engine is prepared, and offline) touches
+// the heap no more than splitting does: every buffer is sized by reset.
+TEST (BandSplitter, DesigningInPlaceDoesNotAllocate)
+{
+    BandSplitter splitter;
+    splitter.reset (96000.0f, 48000.0f, 2);
+    const auto input = noise (1024, 15);
+    std::vector<BandFrame> frames (input.size());
+
+    ScopedAllocationCounter allocations;
+    int step = 0;
+    for (int slope : {slope24, slope12})
+        for (int bands : {3, 2, 1})
+        {
+            ++step;
+            splitter.updateFilters (100.0f + 50.0f * (float) step, 9000.0f - 100.0f * (float) step, slope, bands, true);
+            splitter.splitPair (LaneKernels::best(), 0, input.data(), input.data(), (int) input.size(), frames.data());
+        }
+
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_GT (splitter.getFirComputations(), 0);
 }
 
 TEST (BandSplitterTest, ConstructionAllocatesNothing)
