@@ -60,7 +60,8 @@ void LatencyReporter::tick()
 {
     // A plug-in wrapper may move the message thread (to the host's run loop): follow it.
     messageThread = juce::Thread::getCurrentThreadId();
-    update();
+    if (pending.exchange (false, std::memory_order_acq_rel))
+        update();
 }
 
 void LatencyReporter::parameterValueChanged (int, float)

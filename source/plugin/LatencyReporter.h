@@ -17,7 +17,9 @@ namespace Dovrel
     is reported at once; anywhere else the update only records the new figures, and
     a timer on the message thread reports them a few milliseconds later. That timer
     is one for the whole process, shared by every reporter (SharedTicks), so that
-    the instances of a session do not each wake the message thread. */
+    the instances of a session do not each wake the message thread, and it runs the
+    update only of a reporter that has something to report (reportLater()), so that
+    idle instances cost it next to nothing. */
 class LatencyReporter : private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -35,6 +37,10 @@ public:
         when no message loop exists (an offline tool) to do it later. Neither locks nor
         makes a system call. */
     bool mayReportFromThisThread() const noexcept;
+
+    /** For an update that could not report from its thread: the next tick runs the
+        update again, on the message thread. Neither locks nor makes a system call. */
+    void reportLater() noexcept { pending.store (true, std::memory_order_release); }
 
     /** The process's one timer: it runs while a reporter exists and gives each one its
         tick on the message thread. */
@@ -62,6 +68,7 @@ private:
     std::vector<juce::AudioProcessorParameter*> watched;
     // Known without asking JUCE, whose check takes a lock.
     std::atomic<juce::Thread::ThreadID> messageThread{nullptr};
+    std::atomic<bool> pending{false};
     juce::SharedResourcePointer<SharedTicks> ticks;
 };
 } // namespace Dovrel

@@ -409,6 +409,10 @@ void DovrelAudioProcessor::updateLatency()
             if (linearPhase > 0)
                 engine.wakeCrossoverDesigns();
         }
+        else
+        {
+            latencyReporter.reportLater();
+        }
 
         if (readLatencyInputs() == inputs)
             return;
