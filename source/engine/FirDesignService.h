@@ -50,8 +50,9 @@ public:
             the audio thread. Allocates. */
         void join (std::vector<CrossoverFir*> filters, bool inLinearPhase);
 
-        /** Leaves at once: when it returns, the thread no longer touches the filters
-            (a design under way is finished first). Not for the audio thread. */
+        /** Leaves without waiting out the thread's pace: when it returns, the thread
+            no longer touches the filters (a design under way is finished first). Not
+            for the audio thread. */
         void leave();
 
         /** On the audio thread, once per block: whether the engine plays in linear

@@ -354,7 +354,7 @@ void ProcessingChain::processLanes (juce::dsp::AudioBlock<float> block, const Ra
     // crossfade on the same samples (the split starts from silence there, so the
     // first sample is as clean as any). In the IIR modes, a block that starts or stops
     // the split switches it one sample in on the first channel and at the block's
-    // start on the others, so that the chain sounds as it always has at that switch.
+    // start on the others, the start the IIR modes' saved renders and reference hold.
     if (linearPhase && numSamples > 0)
         bandsSkipped = allBandsBypassed;
 

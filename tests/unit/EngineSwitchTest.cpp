@@ -75,50 +75,11 @@ std::vector<SwitchCase> switchCases()
     return cases;
 }
 
-// Every switch a user or host can make during playback, in both directions, from
-// every oversampling factor and crossover kind: the block that sees it neither
-// allocates nor frees, takes no lock, and waits for and wakes no thread.
-TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
+/** Runs test once from every oversampling factor and crossover kind, with an engine
+    prepared at 44.1 kHz in blocks of 256 that has played the block of noise it is
+    given, so that every switch finds the chain running. */
+template <typename Test> void fromEveryBaseMode (Test&& test)
 {
-    const auto cases = switchCases();
-
-    for (const float mode : {0.0f, 1.0f, 2.0f})
-        for (const float linearPhase : {0.0f, 1.0f})
-        {
-            EngineHarness engine;
-            engine.setBusy (mode, linearPhase);
-            engine.prepare (44100.0, 256);
-
-            auto buffer = noiseSignal (2, 256, 0.5f);
-            juce::MidiBuffer midi;
-            engine.processor.processBlock (buffer, midi);
-
-            for (const auto& c : cases)
-                for (const auto* settings : {&c.from, &c.to})
-                {
-                    apply (engine, *settings);
-
-                    ScopedAllocationCounter allocations;
-                    ScopedLockCounter locks;
-                    engine.processor.processBlock (buffer, midi);
-                    const auto allocated = allocations.count();
-                    const auto locked = locks.count();
-
-                    EXPECT_EQ (allocated, 0u)
-                        << "base mode " << mode << " linear phase " << linearPhase << ": " << describe (*settings);
-                    EXPECT_EQ (locked, 0u)
-                        << "base mode " << mode << " linear phase " << linearPhase << ": " << describe (*settings);
-                }
-        }
-}
-
-// The same switches while the host bypasses the plug-in, which keeps the engine
-// running underneath and follows its latency, and the host's bypass itself switched
-// on and off: nothing on the heap, no lock, no wait or wake-up, no system call.
-TEST (EngineSwitches, UnderTheHostsBypassNoSwitchTouchesTheHeapLocksOrWakes)
-{
-    const auto cases = switchCases();
-
     for (const float mode : {0.0f, 1.0f, 2.0f})
         for (const float linearPhase : {0.0f, 1.0f})
         {
@@ -130,7 +91,47 @@ TEST (EngineSwitches, UnderTheHostsBypassNoSwitchTouchesTheHeapLocksOrWakes)
             auto buffer = noiseSignal (2, 256, 0.5f);
             juce::MidiBuffer midi;
             engine.processor.processBlock (buffer, midi);
+            test (engine, buffer, midi);
+        }
+}
 
+// Every switch a user or host can make during playback, in both directions, from
+// every oversampling factor and crossover kind: the block that sees it neither
+// allocates nor frees, takes no lock, and waits for and wakes no thread.
+TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
+{
+    const auto cases = switchCases();
+
+    fromEveryBaseMode (
+        [&] (EngineHarness& engine, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+        {
+            for (const auto& c : cases)
+                for (const auto* settings : {&c.from, &c.to})
+                {
+                    apply (engine, *settings);
+
+                    ScopedAllocationCounter allocations;
+                    ScopedLockCounter locks;
+                    engine.processor.processBlock (buffer, midi);
+                    const auto allocated = allocations.count();
+                    const auto locked = locks.count();
+
+                    EXPECT_EQ (allocated, 0u) << describe (*settings);
+                    EXPECT_EQ (locked, 0u) << describe (*settings);
+                }
+        });
+}
+
+// The same switches while the host bypasses the plug-in, which keeps the engine
+// running underneath and follows its latency, and the host's bypass itself switched
+// on and off: nothing on the heap, no lock, no wait or wake-up, no system call.
+TEST (EngineSwitches, UnderTheHostsBypassNoSwitchTouchesTheHeapLocksOrWakes)
+{
+    const auto cases = switchCases();
+
+    fromEveryBaseMode (
+        [&] (EngineHarness& engine, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+        {
             const auto expectNothingInABlock = [&] (bool hostBypassed, const std::string& what)
             {
                 std::size_t heap = 0, synchronisation = 0, systemCalls = 0;
@@ -159,7 +160,7 @@ TEST (EngineSwitches, UnderTheHostsBypassNoSwitchTouchesTheHeapLocksOrWakes)
                     expectNothingInABlock (true, describe (*settings));
                 }
             expectNothingInABlock (false, "host bypass off");
-        }
+        });
 }
 
 struct StaleCase

@@ -13,9 +13,9 @@
 using namespace Dovrel;
 
 // The host's bypass held on while switches change the latency under it: the dry
-// input moves from the old delay to the new one instead of jumping (a jump repeats
-// or skips tens of milliseconds, a loud click), then lines up with the new latency
-// exactly, and no block that switches allocates or locks.
+// input glides from the old delay to the new one, so that it neither repeats nor
+// skips a stretch (a loud click), then lines up with the new latency exactly, and no
+// block that switches allocates or locks.
 namespace HostBypassLatencyTest
 {
 namespace ID = ParameterIDs;
