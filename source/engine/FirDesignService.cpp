@@ -9,11 +9,14 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    // Looks come every millisecond for this long after a design, as while a
-    // crossover moves, and every restingLook after that.
+    // Looks come every millisecond for this long after a design or a wake(), as while a
+    // crossover moves, and every restingLook after that. The resting pace matters only
+    // for a move the host makes from its audio thread after a rest (the editor's and
+    // the host's moves on the message thread wake the thread at once), and then the
+    // audio thread plays the old FIR until the first design is in.
     constexpr auto busySpell = std::chrono::milliseconds (500);
     constexpr auto busyLook = std::chrono::milliseconds (1);
-    constexpr auto restingLook = std::chrono::milliseconds (20);
+    constexpr auto restingLook = std::chrono::milliseconds (100);
 
     // With no engine in linear phase and nothing designed for this long, the thread ends.
     constexpr auto idleBeforeEnding = std::chrono::seconds (2);
@@ -48,8 +51,16 @@ void FirDesignService::Share::leave()
 
 void FirDesignService::Share::wake()
 {
-    if (joined && !service.threadRuns.load())
+    if (!joined)
+        return;
+
+    if (!service.threadRuns.load())
         service.ensureRunning();
+
+    // Without the mutex, which the thread holds while it designs: a wake that comes
+    // just before the thread waits is seen only at its next look.
+    service.woken.store (true);
+    service.wakeUp.notify_all();
 }
 
 bool FirDesignService::Share::isDesignPending() const noexcept
@@ -129,6 +140,9 @@ void FirDesignService::run()
 
     while (!stopping)
     {
+        if (woken.exchange (false))
+            lastDesign = Clock::now();
+
         auto designed = false, anyLinearPhase = false;
         for (auto* share : shares)
         {
@@ -148,7 +162,8 @@ void FirDesignService::run()
         if (!anyLinearPhase && now - lastDesign > idleBeforeEnding)
             break;
 
-        wakeUp.wait_for (lock, now - lastDesign < busySpell ? busyLook : restingLook, [this] { return stopping; });
+        wakeUp.wait_for (lock, now - lastDesign < busySpell ? busyLook : restingLook,
+                         [this] { return stopping || woken.load(); });
     }
 
     threadRuns.store (false);

@@ -62,8 +62,9 @@ public:
             linearPhase.store (inLinearPhase, std::memory_order_relaxed);
         }
 
-        /** Starts the service's thread if it is not running. For the message thread,
-            tests and tools; never the audio thread. */
+        /** Starts the service's thread if it is not running, and has it look at once
+            and then often for a while: a crossover may be about to move. For the
+            message thread, tests and tools; never the audio thread. */
         void wake();
 
         /** Holds the thread's work on this share (for tests that need a design to be late). */
@@ -108,6 +109,7 @@ private:
     std::condition_variable wakeUp;
     std::vector<Share*> shares;
     bool stopping = false;
+    std::atomic<bool> woken{false};
 
     std::thread thread;
     std::atomic<bool> threadRuns{false};

@@ -37,7 +37,7 @@ void LatencyReporter::SharedTicks::add (LatencyReporter& reporter)
     const juce::ScopedLock scope (lock);
     reporters.push_back (&reporter);
     if (reporters.size() == 1)
-        startTimer (intervalMilliseconds);
+        startTimer (busyIntervalMilliseconds);
 }
 
 void LatencyReporter::SharedTicks::remove (LatencyReporter& reporter)
@@ -52,16 +52,28 @@ void LatencyReporter::SharedTicks::timerCallback()
 {
     // By index: a host may let an instance go in the middle of a tick.
     const juce::ScopedLock scope (lock);
+    auto reported = false;
     for (size_t i = 0; i < reporters.size(); ++i)
-        reporters[i]->tick();
+        reported = reporters[i]->tick() || reported;
+
+    const auto now = juce::Time::getMillisecondCounter();
+    if (reported)
+        lastReport = now;
+
+    const auto interval = now - lastReport < 1000 ? busyIntervalMilliseconds : restingIntervalMilliseconds;
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 
-void LatencyReporter::tick()
+bool LatencyReporter::tick()
 {
     // A plug-in wrapper may move the message thread (to the host's run loop): follow it.
     messageThread = juce::Thread::getCurrentThreadId();
-    if (pending.exchange (false, std::memory_order_acq_rel))
-        update();
+    if (!pending.exchange (false, std::memory_order_acq_rel))
+        return false;
+
+    update();
+    return true;
 }
 
 void LatencyReporter::parameterValueChanged (int, float)

@@ -7,13 +7,17 @@
 // seconds), the threads each instance adds (/proc/self/task), and how long one
 // prepareToPlay() round over all of them takes. The processor is hosted directly,
 // without a plug-in wrapper: the wrapper adds nothing that runs while a session stands
-// still. Usage: dovrel-idle-cost [seconds per measurement, default 10]
+// still. The message loop blocks while it has nothing to do, as a host's does (JUCE's
+// runDispatchLoopUntil() polls every millisecond instead, which would cost more than
+// the instances); the measuring runs on a thread of its own that only sleeps while
+// it measures. Usage: dovrel-idle-cost [seconds per measurement, default 10]
 #include "plugin/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
@@ -43,12 +47,24 @@ double cpuSeconds()
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
-/** The share of one core the process uses while its message loop runs for seconds. */
+/** Runs a job on the message thread and waits for it. */
+template <typename Job> void onMessageThread (Job&& job)
+{
+    juce::MessageManager::getInstance()->callFunctionOnMessageThread (
+        [] (void* context) -> void*
+        {
+            (*static_cast<Job*> (context))();
+            return nullptr;
+        },
+        &job);
+}
+
+/** The share of one core the process uses while the measuring thread sleeps for seconds. */
 double coreShareWhileIdle (double seconds)
 {
     const auto wallStart = std::chrono::steady_clock::now();
     const auto cpuStart = cpuSeconds();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+    std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
     const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
     return (cpuSeconds() - cpuStart) / wall;
 }
@@ -61,23 +77,29 @@ struct Figures
 Figures measure (int numInstances, bool linearPhase, double seconds, double emptyShare, int emptyThreads)
 {
     std::vector<std::unique_ptr<Dovrel::DovrelAudioProcessor>> instances;
-    for (int i = 0; i < numInstances; ++i)
-    {
-        auto processor = std::make_unique<Dovrel::DovrelAudioProcessor>();
-        processor->setPlayConfigDetails (2, 2, 48000.0, 512);
-        if (auto* parameter = processor->apvts.getParameter ("linearPhase"))
-            parameter->setValueNotifyingHost (linearPhase ? 1.0f : 0.0f);
-        instances.push_back (std::move (processor));
-    }
-
     Figures figures;
-    const auto prepareStart = std::chrono::steady_clock::now();
-    for (auto& processor : instances)
-        processor->prepareToPlay (48000.0, 512);
-    figures.prepareMilliseconds =
-        std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - prepareStart).count();
 
-    // One block each, as a host runs before it stops the transport.
+    onMessageThread (
+        [&]
+        {
+            for (int i = 0; i < numInstances; ++i)
+            {
+                auto processor = std::make_unique<Dovrel::DovrelAudioProcessor>();
+                processor->setPlayConfigDetails (2, 2, 48000.0, 512);
+                if (auto* parameter = processor->apvts.getParameter ("linearPhase"))
+                    parameter->setValueNotifyingHost (linearPhase ? 1.0f : 0.0f);
+                instances.push_back (std::move (processor));
+            }
+
+            const auto prepareStart = std::chrono::steady_clock::now();
+            for (auto& processor : instances)
+                processor->prepareToPlay (48000.0, 512);
+            figures.prepareMilliseconds =
+                std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - prepareStart).count();
+        });
+
+    // One block each, as a host runs before it stops the transport (from a thread of
+    // the host's, as its audio thread would).
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     for (auto& processor : instances)
@@ -87,23 +109,23 @@ Figures measure (int numInstances, bool linearPhase, double seconds, double empt
     }
 
     // Settle: what a prepare or a block started ends its busy spell first.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    std::this_thread::sleep_for (std::chrono::seconds (1));
 
     figures.threadsPerInstance = (double) (countThreads() - emptyThreads) / (double) numInstances;
     figures.coreShare = coreShareWhileIdle (seconds) - emptyShare;
 
-    for (auto& processor : instances)
-        processor->releaseResources();
-    instances.clear();
+    onMessageThread (
+        [&]
+        {
+            for (auto& processor : instances)
+                processor->releaseResources();
+            instances.clear();
+        });
     return figures;
 }
-} // namespace
 
-int main (int argc, char* argv[])
+void measureAll (double seconds)
 {
-    const auto seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
-    juce::ScopedJuceInitialiser_GUI juce;
-
     const auto emptyThreads = countThreads();
     const auto emptyShare = coreShareWhileIdle (seconds);
     std::printf ("empty host: %.3f %% of a core, %d threads\n", 100.0 * emptyShare, emptyThreads);
@@ -118,6 +140,24 @@ int main (int argc, char* argv[])
                          100.0 * figures.coreShare, figures.threadsPerInstance, figures.prepareMilliseconds);
             std::fflush (stdout);
         }
+}
+} // namespace
 
+int main (int argc, char* argv[])
+{
+    const auto seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto* messageManager = juce::MessageManager::getInstance();
+
+    // The measuring thread counts itself in the empty host's threads.
+    std::thread measuring (
+        [&]
+        {
+            measureAll (seconds);
+            messageManager->stopDispatchLoop();
+        });
+
+    messageManager->runDispatchLoop();
+    measuring.join();
     return 0;
 }
