@@ -5,6 +5,7 @@
 #include "EngineModes.h"
 #include "engine/DovrelEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -100,7 +101,16 @@ float sweepValue (const SweepCase& sweep, int position)
     return (float) (sweep.from + progress * (sweep.to - sweep.from));
 }
 
-juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int blockSize, float peak)
+/** Host values that lie exactly on one line, to the last bit: multiples of 2^-16,
+    rising from 0 at the first sample to about 0.55 at the last, with no corner that
+    a block of some size could step over. */
+float exactLineValue (const SweepCase&, int position)
+{
+    return (float) position / 65536.0f;
+}
+
+juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int blockSize, float peak,
+                                 float (*valueAt) (const SweepCase&, int) = sweepValue)
 {
     ParameterSnapshot p;
     p.oversampleMode = mode.oversampleMode;
@@ -117,7 +127,7 @@ juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int b
     auto buffer = tone (sweep.channels, totalLength, peak);
     for (int position = 0; position < buffer.getNumSamples(); position += blockSize)
     {
-        sweep.set (p, sweepValue (sweep, position));
+        sweep.set (p, valueAt (sweep, position));
         engine.setParameters (p);
         const auto size = std::min (blockSize, buffer.getNumSamples() - position);
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), sweep.channels, position, size);
@@ -161,6 +171,43 @@ INSTANTIATE_TEST_SUITE_P (EveryParameterAndMode, EngineZipper,
                                      sweepCases[std::get<1> (info.param)].name +
                                      toneLevels[std::get<2> (info.param)].suffix;
                           });
+
+// The residue the test above finds for the drives (about -83 dBFS at the louder
+// tone) comes from the host's values alone: points of the line rounded to floats lie
+// off it by up to half a unit in the last place, and the two block sizes are told
+// different points; the high band's upward compression lifts that by some 57 dB.
+// Told a line whose points are exact, every block size gives the same sound, sample
+// for sample, in every mode, for every control of the distortion stages. (Gains are
+// not held to this: their glides run on the gain, and the gains of points on a line
+// in decibels lie on no line.)
+class EngineDistortionSweep : public ::testing::TestWithParam<std::tuple<Mode, const char*>>
+{
+};
+
+TEST_P (EngineDistortionSweep, SoundsTheSameInAnyBlocksOnAnExactLine)
+{
+    const auto [mode, name] = GetParam();
+    const auto& sweep = *std::find_if (std::begin (sweepCases), std::end (sweepCases),
+                                       [name = name] (const SweepCase& c) { return std::strcmp (c.name, name) == 0; });
+
+    const auto reference = render (mode, sweep, longBlock, ZipperMeasure::minus10dBFS, exactLineValue);
+    for (const auto blockSize : {shortBlock, 441, 1, 300})
+    {
+        const auto other = render (mode, sweep, blockSize, ZipperMeasure::minus10dBFS, exactLineValue);
+        int differing = 0;
+        for (int c = 0; c < reference.getNumChannels(); ++c)
+            for (int n = 0; n < reference.getNumSamples(); ++n)
+                differing += reference.getSample (c, n) != other.getSample (c, n) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "blocks of " << blockSize << " against " << longBlock;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryMode, EngineDistortionSweep,
+                          ::testing::Combine (::testing::ValuesIn (modes),
+                                              ::testing::Values ("preDrive", "postDrive", "preDist", "postDist",
+                                                                 "preType", "postType")),
+                          [] (const auto& info)
+                          { return modeName (std::get<0> (info.param)) + "_" + std::get<1> (info.param); });
 
 // A parameter held still gives, bit for bit, what the engine gave before parameters
 // glided. The figures were recorded with that engine (commit f6008f1) on x86-64;
