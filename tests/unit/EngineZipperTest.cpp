@@ -216,16 +216,16 @@ INSTANTIATE_TEST_SUITE_P (EveryMode, EngineDistortionSweep,
 // below what any of the sweeps does.
 namespace ZipperWiringTesting
 {
-constexpr double minimumChangeDb = -60.0;
+    constexpr double minimumChangeDb = -60.0;
 
-double peakDifferenceDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    double peak = 0.0;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        for (int n = 0; n < a.getNumSamples(); ++n)
-            peak = std::max (peak, std::abs ((double) a.getSample (c, n) - (double) b.getSample (c, n)));
-    return ZipperMeasure::decibels (peak);
-}
+    double peakDifferenceDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        double peak = 0.0;
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            for (int n = 0; n < a.getNumSamples(); ++n)
+                peak = std::max (peak, std::abs ((double) a.getSample (c, n) - (double) b.getSample (c, n)));
+        return ZipperMeasure::decibels (peak);
+    }
 } // namespace ZipperWiringTesting
 
 class EngineZipperWiring : public ::testing::TestWithParam<std::tuple<Mode, size_t>>
@@ -239,8 +239,8 @@ TEST_P (EngineZipperWiring, SweptParameterChangesTheSound)
     auto held = sweep;
     held.to = sweep.from;
 
-    const auto swept = render (mode, sweep, longBlock);
-    const auto still = render (mode, held, longBlock);
+    const auto swept = render (mode, sweep, longBlock, ZipperMeasure::minus12dBFS);
+    const auto still = render (mode, held, longBlock, ZipperMeasure::minus12dBFS);
     const auto changeDb = ZipperWiringTesting::peakDifferenceDb (swept, still);
 
     if (std::getenv ("DOVREL_PRINT_ZIPPER") != nullptr)
