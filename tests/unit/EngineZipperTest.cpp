@@ -53,21 +53,51 @@ void postStageOn (ParameterSnapshot& p)
     p.postDist = 1.0f;
 }
 
+// The high band's content comes from the pre stage's harmonics: driven hard, they
+// reach above the top threshold once the bottom one is out of its way.
+void highBandBusy (ParameterSnapshot& p)
+{
+    p.preDist = 1.0f;
+    p.preDrive = 0.8f;
+    p.preType = 0.6f;
+    p.thresholdBottom[2] = 0.1f;
+}
+
+// The first curve is all but straight at the tone's level: the amounts are swept on
+// a curve that bends it.
+void preStageShaped (ParameterSnapshot& p)
+{
+    p.preDrive = 0.6f;
+    p.preType = 0.6f;
+}
+
+void postStageShapedAndDriven (ParameterSnapshot& p)
+{
+    p.postDrive = 0.6f;
+    p.postType = 0.6f;
+}
+
+void postStageShaped (ParameterSnapshot& p)
+{
+    p.postDist = 1.0f;
+    p.postType = 0.6f;
+}
+
 const SweepCase sweepCases[] = {
     {"thresholdBottomLow", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[0] = v; }, 0.2f, 0.9f},
     {"thresholdTopLow", [] (ParameterSnapshot& p, float v) { p.thresholdTop[0] = v; }, 0.9f, 0.3f},
     {"thresholdBottomMid", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[1] = v; }, 0.2f, 0.9f},
     {"thresholdTopMid", [] (ParameterSnapshot& p, float v) { p.thresholdTop[1] = v; }, 0.9f, 0.3f},
     {"thresholdBottomHigh", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[2] = v; }, 0.2f, 0.9f, postStageOn},
-    {"thresholdTopHigh", [] (ParameterSnapshot& p, float v) { p.thresholdTop[2] = v; }, 0.9f, 0.1f, preStageOn},
+    {"thresholdTopHigh", [] (ParameterSnapshot& p, float v) { p.thresholdTop[2] = v; }, 0.9f, 0.3f, highBandBusy},
     {"depth", [] (ParameterSnapshot& p, float v) { p.depth = v; }, 0.2f, 1.0f},
     {"speed", [] (ParameterSnapshot& p, float v) { p.speed = v; }, 0.0f, 1.0f},
-    {"preDist", [] (ParameterSnapshot& p, float v) { p.preDist = v; }, 0.0f, 1.0f},
+    {"preDist", [] (ParameterSnapshot& p, float v) { p.preDist = v; }, 0.0f, 1.0f, preStageShaped},
     {"preDrive", [] (ParameterSnapshot& p, float v) { p.preDrive = v; }, 0.0f, 0.8f, preStageOn},
     {"preType", [] (ParameterSnapshot& p, float v) { p.preType = v; }, 0.0f, 1.0f, preStageOn},
     {"preGain", [] (ParameterSnapshot& p, float v) { p.preGain = v; }, -0.5f, 0.5f, preStageOn},
-    {"postDist", [] (ParameterSnapshot& p, float v) { p.postDist = v; }, 0.0f, 1.0f},
-    {"postDrive", [] (ParameterSnapshot& p, float v) { p.postDrive = v; }, 0.0f, 0.8f, postStageOn},
+    {"postDist", [] (ParameterSnapshot& p, float v) { p.postDist = v; }, 0.0f, 1.0f, postStageShapedAndDriven},
+    {"postDrive", [] (ParameterSnapshot& p, float v) { p.postDrive = v; }, 0.0f, 0.8f, postStageShaped},
     {"postType", [] (ParameterSnapshot& p, float v) { p.postType = v; }, 0.0f, 1.0f, postStageOn},
     {"postGain", [] (ParameterSnapshot& p, float v) { p.postGain = v; }, -0.5f, 0.5f, postStageOn},
     // One channel: the noise of a stereo pair is drawn channel by channel, block by
