@@ -41,6 +41,9 @@ struct SweepCase
     float from, to;
     void (*base) (ParameterSnapshot&) = [] (ParameterSnapshot&) {};
     int channels = 2;
+    // More settings for the sweeps (not for the held values, whose figures were
+    // recorded on the base alone), so that the swept parameter is heard.
+    void (*heard) (ParameterSnapshot&) = [] (ParameterSnapshot&) {};
 };
 
 void preStageOn (ParameterSnapshot& p)
@@ -89,15 +92,18 @@ const SweepCase sweepCases[] = {
     {"thresholdBottomMid", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[1] = v; }, 0.2f, 0.9f},
     {"thresholdTopMid", [] (ParameterSnapshot& p, float v) { p.thresholdTop[1] = v; }, 0.9f, 0.3f},
     {"thresholdBottomHigh", [] (ParameterSnapshot& p, float v) { p.thresholdBottom[2] = v; }, 0.2f, 0.9f, postStageOn},
-    {"thresholdTopHigh", [] (ParameterSnapshot& p, float v) { p.thresholdTop[2] = v; }, 0.9f, 0.3f, highBandBusy},
+    {"thresholdTopHigh", [] (ParameterSnapshot& p, float v) { p.thresholdTop[2] = v; }, 0.9f, 0.1f, preStageOn, 2,
+     highBandBusy},
     {"depth", [] (ParameterSnapshot& p, float v) { p.depth = v; }, 0.2f, 1.0f},
     {"speed", [] (ParameterSnapshot& p, float v) { p.speed = v; }, 0.0f, 1.0f},
-    {"preDist", [] (ParameterSnapshot& p, float v) { p.preDist = v; }, 0.0f, 1.0f, preStageShaped},
+    {"preDist", [] (ParameterSnapshot& p, float v) { p.preDist = v; }, 0.0f, 1.0f, [] (ParameterSnapshot&) {}, 2,
+     preStageShaped},
     {"preDrive", [] (ParameterSnapshot& p, float v) { p.preDrive = v; }, 0.0f, 0.8f, preStageOn},
     {"preType", [] (ParameterSnapshot& p, float v) { p.preType = v; }, 0.0f, 1.0f, preStageOn},
     {"preGain", [] (ParameterSnapshot& p, float v) { p.preGain = v; }, -0.5f, 0.5f, preStageOn},
-    {"postDist", [] (ParameterSnapshot& p, float v) { p.postDist = v; }, 0.0f, 1.0f, postStageShapedAndDriven},
-    {"postDrive", [] (ParameterSnapshot& p, float v) { p.postDrive = v; }, 0.0f, 0.8f, postStageShaped},
+    {"postDist", [] (ParameterSnapshot& p, float v) { p.postDist = v; }, 0.0f, 1.0f, [] (ParameterSnapshot&) {}, 2,
+     postStageShapedAndDriven},
+    {"postDrive", [] (ParameterSnapshot& p, float v) { p.postDrive = v; }, 0.0f, 0.8f, postStageOn, 2, postStageShaped},
     {"postType", [] (ParameterSnapshot& p, float v) { p.postType = v; }, 0.0f, 1.0f, postStageOn},
     {"postGain", [] (ParameterSnapshot& p, float v) { p.postGain = v; }, -0.5f, 0.5f, postStageOn},
     // One channel: the noise of a stereo pair is drawn channel by channel, block by
@@ -146,6 +152,7 @@ juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int b
     p.oversampleMode = mode.oversampleMode;
     p.linearPhase = mode.linearPhase;
     sweep.base (p);
+    sweep.heard (p);
     sweep.set (p, sweep.from);
 
     DovrelEngine engine;
