@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PresetBarFixture.h"
+#include "StateBlock.h"
 #include "engine/DovrelEngine.h"
 #include "plugin/PluginProcessor.h"
 #include "Presets/PresetModel.h"
@@ -253,13 +254,6 @@ void makeBusy (DovrelAudioProcessor& processor)
         processor.apvts.getParameter (id)->setValueNotifyingHost (value);
 }
 
-juce::MemoryBlock stateOf (DovrelAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 /** Writes the fixture set of this release into folder, with its expected.tsv. */
 void writeFixtures (const juce::File& folder)
 {
@@ -330,8 +324,7 @@ void writeFixtures (const juce::File& folder)
 TEST (SavedFiles, StateNamesTheReleaseThatSavedIt)
 {
     DovrelAudioProcessor processor;
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
+    const auto block = stateOf (processor);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("version"), juce::String (DOVREL_VERSION_STRING).trim());
