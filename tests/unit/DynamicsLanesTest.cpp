@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DocumentedBands.h"
 #include "AllocationCounter.h"
 #include "LockCounter.h"
 #include "dsp/DynamicsProcessor.h"
@@ -236,17 +237,6 @@ const TableCase tableCases[] = {
 // clang-format on
 
 //==============================================================================
-/** The documented curve of each band, written out apart from the tuning table. */
-struct BandCurve
-{
-    double ratioBottom, ratioTop, expansionRatioBottom, expansionRatioTop;
-    double outputOffsetDb; // normal mode; the detector gain is 5.2 dB, in expansion 0 and -5.2 dB
-};
-
-constexpr BandCurve bandCurves[] = {{4.17, 66.7, 0.13947001, 0.6666667, 10.3},
-                                    {4.17, 66.7, 0.17953321, 0.6666667, 5.7},
-                                    {4.17, 1000.0, 0.22883296, 0.6666667, 10.3}};
-
 struct CurveCase
 {
     int band;
@@ -376,7 +366,7 @@ TEST_P (DynamicsLanesCurve, SteadyLevelsFollowTheDocumentedCurve)
     const auto [c, which] = GetParam();
     if (avx2Missing (which))
         GTEST_SKIP() << "this machine or build has no AVX2 loops";
-    const auto& curve = bandCurves[c.band];
+    const auto& curve = DocumentedBands::curves[c.band];
 
     ShippedDynamics shipped (which);
     auto& s = shipped.settings[(size_t) c.band];
@@ -388,11 +378,12 @@ TEST_P (DynamicsLanesCurve, SteadyLevelsFollowTheDocumentedCurve)
     shipped.configure();
 
     const double depth = c.depth, bandGainDb = 6.0;
-    const double detectorGainDb = depth * (c.expansion ? 0.0 : 5.2);
-    const double offsetDb = depth * (c.expansion ? -5.2 : curve.outputOffsetDb);
-    const auto slopeFor = [depth] (double ratio) { return 1.0 / (ratio / ((1.0 - depth) * (ratio - 1.0) + 1.0)); };
-    const double slopeBelow = slopeFor (c.expansion ? curve.expansionRatioBottom : curve.ratioBottom);
-    const double slopeAbove = slopeFor (c.expansion ? curve.expansionRatioTop : curve.ratioTop);
+    const double detectorGainDb =
+        depth * (c.expansion ? DocumentedBands::expansionDetectorGainDb : curve.detectorGainDb);
+    const double offsetDb = depth * (c.expansion ? DocumentedBands::expansionOutputOffsetDb : curve.outputOffsetDb);
+    const double slopeBelow =
+        DocumentedBands::slopeFor (c.expansion ? curve.expansionRatioBottom : curve.ratioBottom, depth);
+    const double slopeAbove = DocumentedBands::slopeFor (c.expansion ? curve.expansionRatioTop : curve.ratioTop, depth);
     const double detectorFloorDb = 20.0 * std::log10 (1.584e-5);
 
     for (double inputDb = -120.5; inputDb < 6.0; inputDb += 3.0)

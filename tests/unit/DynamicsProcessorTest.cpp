@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 #include "ReferenceDynamics.h"
 #include "StepResponse.h"
+#include "DocumentedBands.h"
 #include "dsp/DynamicsProcessor.h"
 
 #include <algorithm>
@@ -18,27 +19,20 @@ namespace DynamicsProcessorTest
 {
 using Tuning = DynamicsProcessor::BandTuning;
 
-/** The documented behaviour of each band, written out independently of the tuning table. */
+/** The documented detector times of each band, written out independently of the
+    tuning table (the curves are DocumentedBands'). */
 struct BandExpectation
 {
     const char* name;
     const Tuning* tuning;
-    float ratioBottom, ratioTop, expansionRatioBottom, expansionRatioTop;
-    float detectorGainDb, outputOffsetDb; // normal mode; expansion mode is 0 and -5.2 for every band
     float attackMsAtSpeed0, releaseMsAtSpeed0, attackMsAtSpeed1, releaseMsAtSpeed1;
 };
 
 const BandExpectation bands[] = {
-    {"Low", &DynamicsProcessor::lowBand, 4.17f, 66.7f, 0.13947001f, 0.6666667f, 5.2f, 10.3f, 33.46f, 197.4f, 4.78f,
-     28.2f},
-    {"Mid", &DynamicsProcessor::midBand, 4.17f, 66.7f, 0.17953321f, 0.6666667f, 5.2f, 5.7f, 33.46f, 197.4f, 4.78f,
-     28.2f},
-    {"High", &DynamicsProcessor::highBand, 4.17f, 1000.0f, 0.22883296f, 0.6666667f, 5.2f, 10.3f, 33.46f, 92.4f, 4.78f,
-     13.2f},
+    {"Low", &DynamicsProcessor::lowBand, 33.46f, 197.4f, 4.78f, 28.2f},
+    {"Mid", &DynamicsProcessor::midBand, 33.46f, 197.4f, 4.78f, 28.2f},
+    {"High", &DynamicsProcessor::highBand, 33.46f, 92.4f, 4.78f, 13.2f},
 };
-
-constexpr float expansionDetectorGainDb = 0.0f;
-constexpr float expansionOutputOffsetDb = -5.2f;
 
 double toDecibels (double gain)
 {
@@ -141,13 +135,13 @@ TEST_P (DynamicsProcessorCurve, SteadyLevelsFollowTheStaticCurve)
 
     const double bandGainDb = 6.0;
     const double depth = c.depth;
-    const double detectorGainDb = depth * (c.expansion ? expansionDetectorGainDb : band.detectorGainDb);
-    const double offsetDb = depth * (c.expansion ? expansionOutputOffsetDb : band.outputOffsetDb);
-
-    // Depth blends the slope outside the thresholds between 1 (no effect) and 1 / ratio.
-    const auto slopeFor = [depth] (double ratio) { return (1.0 - depth) + depth / ratio; };
-    const double slopeBelow = slopeFor (c.expansion ? band.expansionRatioBottom : band.ratioBottom);
-    const double slopeAbove = slopeFor (c.expansion ? band.expansionRatioTop : band.ratioTop);
+    const auto& curve = DocumentedBands::curves[c.band];
+    const double detectorGainDb =
+        depth * (c.expansion ? DocumentedBands::expansionDetectorGainDb : curve.detectorGainDb);
+    const double offsetDb = depth * (c.expansion ? DocumentedBands::expansionOutputOffsetDb : curve.outputOffsetDb);
+    const double slopeBelow =
+        DocumentedBands::slopeFor (c.expansion ? curve.expansionRatioBottom : curve.ratioBottom, depth);
+    const double slopeAbove = DocumentedBands::slopeFor (c.expansion ? curve.expansionRatioTop : curve.ratioTop, depth);
 
     for (double inputDb = -88.5; inputDb < 6.0; inputDb += 3.0)
     {
