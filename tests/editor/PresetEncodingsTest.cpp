@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PresetBarFixture.h"
+#include "Utf16Text.h"
 #include "ScopedPreferencesHome.h"
 #include "Presets/PresetSelector.h"
 
@@ -20,23 +21,6 @@ juce::String presetText (const juce::String& name)
            "\" plugin_version=\"1.1.1\"/>\r\n";
 }
 
-std::string utf16 (const juce::String& text, bool bigEndian, bool withMark)
-{
-    std::string bytes;
-    const auto put = [&] (unsigned unit)
-    {
-        const auto high = (char) ((unit >> 8) & 0xff), low = (char) (unit & 0xff);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    };
-    if (withMark)
-        put (0xfeff);
-    const auto units = text.toUTF16();
-    for (auto* unit = units.getAddress(); *unit != 0; ++unit)
-        put ((unsigned) *unit);
-    return bytes;
-}
-
 struct EncodedPreset
 {
     const char* what;
@@ -51,10 +35,11 @@ std::vector<EncodedPreset> encodedPresets()
     std::vector<EncodedPreset> presets;
     const auto utf8 = [] (const juce::String& text) { return text.toStdString(); };
     presets.push_back ({"UTF-8 with a byte-order mark", "Mark", "\xef\xbb\xbf" + utf8 (presetText ("Mark")), true});
-    presets.push_back ({"UTF-16, little-endian", "Little", utf16 (presetText ("Little"), false, true), true});
-    presets.push_back ({"UTF-16, big-endian", "Big", utf16 (presetText ("Big"), true, true), true});
+    presets.push_back ({"UTF-16, little-endian", "Little", utf16Bytes (presetText ("Little"), false, true), true});
+    presets.push_back ({"UTF-16, big-endian", "Big", utf16Bytes (presetText ("Big"), true, true), true});
     presets.push_back ({"a name beyond ASCII", cafe, utf8 (presetText (cafe)), true});
-    presets.push_back ({"UTF-16 without its mark", "Unmarked", utf16 (presetText ("Unmarked"), false, false), false});
+    presets.push_back (
+        {"UTF-16 without its mark", "Unmarked", utf16Bytes (presetText ("Unmarked"), false, false), false});
     return presets;
 }
 

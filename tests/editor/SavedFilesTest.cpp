@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PresetBarFixture.h"
+#include "SampleHash.h"
 #include "StateBlock.h"
 #include "engine/DovrelEngine.h"
 #include "plugin/PluginProcessor.h"
@@ -75,25 +76,6 @@ juce::AudioBuffer<float> material()
     return buffer;
 }
 
-std::uint64_t hashOf (const juce::AudioBuffer<float>& buffer)
-{
-    // FNV-1a over the samples' bits.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-        {
-            std::uint32_t bits;
-            const auto sample = buffer.getSample (c, n);
-            std::memcpy (&bits, &sample, sizeof bits);
-            for (int byte = 0; byte < 4; ++byte)
-            {
-                hash ^= (bits >> (8 * byte)) & 0xffu;
-                hash *= 1099511628211ull;
-            }
-        }
-    return hash;
-}
-
 /** The processor's values, rendered by the engine as the processor hands them over
     (noise with a fixed seed, the baseline loops, design waits offline). */
 Loaded whatItHolds (DovrelAudioProcessor& processor)
@@ -119,7 +101,7 @@ Loaded whatItHolds (DovrelAudioProcessor& processor)
         engine.process (block);
     }
 
-    loaded.hash = hashOf (buffer);
+    loaded.hash = hashOfSamples (buffer);
     for (int c = 0; c < 2; ++c)
         for (int quarter = 0; quarter < 4; ++quarter)
         {

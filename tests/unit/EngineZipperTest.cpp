@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ReferenceChain.h"
+#include "SampleHash.h"
 #include "ZipperMeasure.h"
 #include "EngineModes.h"
 #include "engine/DovrelEngine.h"
@@ -316,25 +317,6 @@ juce::AudioBuffer<float> swellingTone (int channels, int samples)
     return buffer;
 }
 
-std::uint64_t hashOf (const juce::AudioBuffer<float>& buffer)
-{
-    // FNV-1a over the samples' bits.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-        {
-            std::uint32_t bits;
-            const auto sample = buffer.getSample (c, n);
-            std::memcpy (&bits, &sample, sizeof bits);
-            for (int byte = 0; byte < 4; ++byte)
-            {
-                hash ^= (bits >> (8 * byte)) & 0xffu;
-                hash *= 1099511628211ull;
-            }
-        }
-    return hash;
-}
-
 std::uint64_t heldHash (const Mode& mode, const ParameterSnapshot& parameters, int channels, Path path)
 {
     auto p = parameters;
@@ -358,7 +340,7 @@ std::uint64_t heldHash (const Mode& mode, const ParameterSnapshot& parameters, i
         engine.process (block);
         position += size;
     }
-    return hashOf (buffer);
+    return hashOfSamples (buffer);
 }
 
 bool recording()

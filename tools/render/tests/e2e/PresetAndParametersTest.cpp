@@ -1,6 +1,7 @@
 #include "RenderFixture.h"
+#include "Utf16Text.h"
 
-namespace
+namespace PresetAndParametersTest
 {
 class PresetAndParameters : public RenderFixture
 {
@@ -53,40 +54,16 @@ TEST_F (PresetAndParameters, OddPresetValuesAreWarnedAbout)
     EXPECT_TRUE (outcome.errorLines()[0].startsWith ("dovrel-render: warning: ")) << outcome.err;
     EXPECT_TRUE (outcome.errorLines()[0].contains ("mix")) << outcome.err;
 }
-} // namespace
-
 // Preset files as other programs and systems write them, named beyond ASCII: read as the
 // preset bar reads them, or refused with the reason and the file's name, never a crash.
-namespace PresetEncodingsE2e
-{
-std::string utf16 (const juce::String& text, bool bigEndian, bool withMark)
-{
-    std::string bytes;
-    const auto put = [&] (unsigned unit)
-    {
-        const auto high = (char) ((unit >> 8) & 0xff), low = (char) (unit & 0xff);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    };
-    if (withMark)
-        put (0xfeff);
-    const auto units = text.toUTF16();
-    for (auto* unit = units.getAddress(); *unit != 0; ++unit)
-        put ((unsigned) *unit);
-    return bytes;
-}
-
 juce::String presetText (const juce::String& name)
 {
     return "<?xml version=\"1.0\"?>\r\n<xmlToSave oversampleMode=\"2\" mix=\"0.5\" preset_name=\"" + name +
            "\" plugin_version=\"1.1.1\"/>\r\n";
 }
-} // namespace PresetEncodingsE2e
 
 TEST_F (PresetAndParameters, PresetsInEveryEncodingAndNamesBeyondAsciiAreRead)
 {
-    using PresetEncodingsE2e::presetText;
-    using PresetEncodingsE2e::utf16;
     const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x98\x95 \xe6\x97\xa5\xe6\x9c\xac");
     const struct
     {
@@ -95,10 +72,10 @@ TEST_F (PresetAndParameters, PresetsInEveryEncodingAndNamesBeyondAsciiAreRead)
         std::string bytes;
     } presets[] = {
         {"UTF-8 with a byte-order mark", "Mark", "\xef\xbb\xbf" + presetText ("Mark").toStdString()},
-        {"UTF-16, little-endian", "Little", utf16 (presetText ("Little"), false, true)},
-        {"UTF-16, big-endian", "Big", utf16 (presetText ("Big"), true, true)},
+        {"UTF-16, little-endian", "Little", utf16Bytes (presetText ("Little"), false, true)},
+        {"UTF-16, big-endian", "Big", utf16Bytes (presetText ("Big"), true, true)},
         {"a name beyond ASCII", cafe, presetText (cafe).toStdString()},
-        {"a name beyond ASCII in UTF-16", cafe + " 16", utf16 (presetText (cafe + " 16"), true, true)},
+        {"a name beyond ASCII in UTF-16", cafe + " 16", utf16Bytes (presetText (cafe + " 16"), true, true)},
     };
 
     for (const auto& preset : presets)
@@ -116,7 +93,7 @@ TEST_F (PresetAndParameters, PresetsInEveryEncodingAndNamesBeyondAsciiAreRead)
 TEST_F (PresetAndParameters, APresetInUtf16WithoutItsMarkIsRefusedByName)
 {
     const auto name = juce::String::fromUTF8 ("Unmarked \xc3\xa9");
-    const auto bytes = PresetEncodingsE2e::utf16 (PresetEncodingsE2e::presetText (name), false, false);
+    const auto bytes = utf16Bytes (presetText (name), false, false);
     const auto file = folder.file (name + ".ovpreset");
     ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
 
@@ -127,3 +104,4 @@ TEST_F (PresetAndParameters, APresetInUtf16WithoutItsMarkIsRefusedByName)
     EXPECT_TRUE (outcome.err.contains (name)) << outcome.err;
     EXPECT_FALSE (folder.file ("out.wav").exists());
 }
+} // namespace PresetAndParametersTest
