@@ -2,6 +2,7 @@
 
 #include "DocumentedBands.h"
 #include "AllocationCounter.h"
+#include "BandRouting.h"
 #include "LockCounter.h"
 #include "dsp/DynamicsProcessor.h"
 #include "dsp/GainMath.h"
@@ -273,13 +274,6 @@ const KneeCase kneeCases[] = {{"BottomNormal", false, false, 10.3f, 0.029853826f
                               {"TopExpansion", true, true, -5.2f, 0.0027542287f}};
 
 //==============================================================================
-enum class Routing
-{
-    processed,
-    silent,
-    unchanged
-};
-
 struct RoutingCase
 {
     const char* name;
@@ -497,22 +491,7 @@ TEST_P (DynamicsLanesRouting, SoloAndBypassDecideWhetherTheBandRuns)
     for (int n = 0; n < (int) inputs.size(); ++n)
         for (int channel = 0; channel < 2; ++channel)
         {
-            const auto x = inputs[(size_t) n], y = shipped.output (mid, channel, n);
-            switch (c.expected)
-            {
-            case Routing::processed:
-                if (x != 0.0f)
-                {
-                    EXPECT_NE (y, x) << x;
-                }
-                break;
-            case Routing::silent:
-                EXPECT_EQ (bitsOf (y), bitsOf (0.0f)) << x;
-                break;
-            case Routing::unchanged:
-                EXPECT_EQ (bitsOf (y), bitsOf (x)) << x;
-                break;
-            }
+            expectRouted (c.expected, inputs[(size_t) n], shipped.output (mid, channel, n));
         }
 
     // A band that does not run reports nothing to the meters.

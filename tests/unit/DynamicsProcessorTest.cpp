@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "BandRouting.h"
 #include "ReferenceDynamics.h"
 #include "StepResponse.h"
 #include "DocumentedBands.h"
@@ -266,13 +267,6 @@ TEST_F (DynamicsProcessorTest, SilenceIsDetectedAtMinus96AndReportedAtMinus80)
 }
 
 //==============================================================================
-enum class Routing
-{
-    processed,
-    silent,
-    unchanged
-};
-
 struct RoutingCase
 {
     const char* name;
@@ -300,23 +294,7 @@ TEST_P (DynamicsProcessorRouting, SoloAndBypassDecideWhetherTheBandRuns)
 
     for (const auto x : inputs)
     {
-        const auto y = reference.process (x, 0);
-
-        switch (c.expected)
-        {
-        case Routing::processed:
-            if (x != 0.0f)
-            {
-                EXPECT_NE (y, x);
-            }
-            break;
-        case Routing::silent:
-            EXPECT_EQ (bitsOf (y), bitsOf (0.0f)) << x;
-            break;
-        case Routing::unchanged:
-            EXPECT_EQ (bitsOf (y), bitsOf (x)) << x;
-            break;
-        }
+        expectRouted (c.expected, x, reference.process (x, 0));
     }
 
     const bool runs = c.expected == Routing::processed;
