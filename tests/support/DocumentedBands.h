@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 /** The documented static curve of each band (low, mid, high), written out apart from
     the product's tuning table, for the tests that hold the gain computers to it: the
     ratios below the bottom and above the top threshold, in normal and in expansion
@@ -24,5 +26,23 @@ inline constexpr double expansionOutputOffsetDb = -5.2;
 inline double slopeFor (double ratio, double depth)
 {
     return (1.0 - depth) + depth / ratio;
+}
+/** One steady-curve case: a band (0 low, 1 mid, 2 high), its mode and its depth. */
+struct CurveCase
+{
+    int band;
+    bool expansion;
+    float depth;
+};
+
+/** Every band in both modes at depths 0, 0.5 and 1. */
+inline std::vector<CurveCase> everyCurve()
+{
+    std::vector<CurveCase> cases;
+    for (int band = 0; band < 3; ++band)
+        for (const bool expansion : {false, true})
+            for (const float depth : {0.0f, 0.5f, 1.0f})
+                cases.push_back ({band, expansion, depth});
+    return cases;
 }
 } // namespace DocumentedBands

@@ -62,13 +62,6 @@ double decibelsOf (double gain)
     return 20.0 * std::log10 (std::abs (gain));
 }
 
-std::uint32_t bitsOf (float value)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return bits;
-}
-
 /** The shipped dynamics path and nothing around it: three bands' processors set up as
     the block processing chain sets them up, their gain computers run by DynamicsLanes
     on a channel pair. The detectors are instantaneous, so that a steady input is
@@ -238,22 +231,7 @@ const TableCase tableCases[] = {
 // clang-format on
 
 //==============================================================================
-struct CurveCase
-{
-    int band;
-    bool expansion;
-    float depth;
-};
-
-std::vector<CurveCase> everyCurve()
-{
-    std::vector<CurveCase> cases;
-    for (int band = 0; band < 3; ++band)
-        for (const bool expansion : {false, true})
-            for (const float depth : {0.0f, 0.5f, 1.0f})
-                cases.push_back ({band, expansion, depth});
-    return cases;
-}
+using DocumentedBands::CurveCase;
 
 //==============================================================================
 struct KneeCase
@@ -408,7 +386,7 @@ TEST_P (DynamicsLanesCurve, SteadyLevelsFollowTheDocumentedCurve)
 }
 
 INSTANTIATE_TEST_SUITE_P (BandsModesDepths, DynamicsLanesCurve,
-                          ::testing::Combine (::testing::ValuesIn (DynamicsLanesTesting::everyCurve()),
+                          ::testing::Combine (::testing::ValuesIn (DocumentedBands::everyCurve()),
                                               DynamicsLanesTesting::bothLoops()),
                           [] (const auto& info)
                           {

@@ -107,12 +107,7 @@ protected:
 };
 
 //==============================================================================
-struct CurveCase
-{
-    int band;
-    bool expansion;
-    float depth;
-};
+using DocumentedBands::CurveCase;
 
 class DynamicsProcessorCurve : public DynamicsProcessorTest, public ::testing::WithParamInterface<CurveCase>
 {
@@ -170,17 +165,7 @@ TEST_P (DynamicsProcessorCurve, SteadyLevelsFollowTheStaticCurve)
     }
 }
 
-std::vector<CurveCase> allCurveCases()
-{
-    std::vector<CurveCase> cases;
-    for (int band = 0; band < 3; ++band)
-        for (const bool expansion : {false, true})
-            for (const float depth : {0.0f, 0.5f, 1.0f})
-                cases.push_back ({band, expansion, depth});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P (BandsModesDepths, DynamicsProcessorCurve, ::testing::ValuesIn (allCurveCases()),
+INSTANTIATE_TEST_SUITE_P (BandsModesDepths, DynamicsProcessorCurve, ::testing::ValuesIn (DocumentedBands::everyCurve()),
                           [] (const ::testing::TestParamInfo<CurveCase>& p)
                           {
                               return std::string (bands[p.param.band].name) +
