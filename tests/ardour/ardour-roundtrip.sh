@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Both plug-in formats in Ardour, headless: ardour7-lua (Debian's ardour package) on a
-# JACK server of the test's own (jackd's dummy driver). For each format: a session
-# with one track and the plug-in; a parameter is set; the session is saved, closed,
-# opened again and saved again. The VST3's parameter reads its default before the set
-# and the value set after the reload, through Ardour. The LV2's patch parameters
-# Ardour shows but does not read back (see the README), so for the LV2 the plug-in's
-# own saved state must hold the value after the set and again after the reload.
+# JACK server of the test's own (jackd's dummy driver). For each case: a session with
+# one track and the plug-in; a parameter is read (it must read its default), set, the
+# session saved, closed, opened again, read (it must read the value set) and saved
+# again. The LV2's parameters are control ports; for them the plug-in's own saved state
+# must also hold the value after the set (what the engine runs with) and again after
+# the reload, for a parameter of each kind: continuous, in dB, a switch, a choice and
+# a whole number.
 #
 # Usage: ardour-roundtrip.sh <LV2 bundle> <VST3 bundle>
 # Exits 77 (skipped) where Ardour or jackd is not installed.
@@ -52,13 +53,13 @@ step() {
     for attempt in 1 2 3; do
         # A create starts from nothing, also when it is tried again.
         [ "$1" = create ] && rm -rf "$DOVREL_SESSION"
-        out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" 2>&1)" || true
+        out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" </dev/null 2>&1)" || true
         printf '%s\n' "$out" >"$work/$DOVREL_FORMAT-$1.log"
         grep -qE 'Cannot callback the server|JACK server has been closed' <<<"$out" || break
         echo "    (Ardour lost its JACK connection; again)" >&2
     done
-    grep -E '^(initial|set|read|error) ' <<<"$out" | sed 's/^/    /' >&2
-    if grep -q '^error ' <<<"$out" || ! grep -qE '^(read|set) ' <<<"$out"; then
+    grep -E '^(initial|set|read|automated|error) ' <<<"$out" | sed 's/^/    /' >&2
+    if grep -q '^error ' <<<"$out" || ! grep -qE '^(read|set|automated) ' <<<"$out"; then
         echo "$out" | tail -n 20 | sed 's/^/    | /' >&2
         return 1
     fi
@@ -66,18 +67,22 @@ step() {
 value_of() { grep -E "^$1 " | awk '{ print $2 }'; }
 near() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b < 1e-4 && b - a < 1e-4) }'; }
 
-# The newest saved state of the LV2 in the session, read by the plug-in's own rules.
+# The newest saved state of the LV2 in the session, read by the plug-in's own rules;
+# with a marker file, only a state saved after it counts.
 lv2_saved() {
     local state
-    state="$(find "$1/plugins" -name state.ttl -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)"
+    state="$(find "$1/plugins" -name state.ttl ${3:+-newer "$3"} -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)"
+    [ -n "$state" ] || { echo "no state saved"; return 0; }
     python3 "$here/lv2-state-value.py" "$state" "$2" 2>&1 || true
 }
 
-# format, plug-in (blanks as _), parameter ID, name, its default as Ardour shows it
-# (VST3: normalised), the value to set
-while read -r format plugin id name default value; do
+# format, plug-in (blanks as _), parameter ID, name (blanks as _), its default as Ardour
+# shows it (VST3: normalised; LV2: the port's value, in the parameter's own units), the
+# value to set, and for the LV2 the same value as the plug-in stores it
+while read -r format plugin id name default value stored; do
     plugin="${plugin//_/ }"
-    session="$work/session-$format"
+    name="${name//_/ }"
+    session="$work/session-$format-$id"
     echo "== $format: $id"
     export DOVREL_FORMAT="$format" DOVREL_PLUGIN="$plugin" DOVREL_PARAM="$id" DOVREL_NAME="$name" \
         DOVREL_VALUE="$value" DOVREL_SESSION="$session" DOVREL_SETTLE_MS=300
@@ -90,40 +95,68 @@ while read -r format plugin id name default value; do
     echo "$created"
     saved_first=""
     [ "$format" = LV2 ] && saved_first="$(lv2_saved "$session" "$id")"
-    reloaded="$(step reload 2>&1)" || true
+    marker="$work/before-reload"
+    sleep 1.1 # state files written in the same second as the marker would not count as newer
+    touch "$marker"
+    if ! reloaded="$(step reload 2>&1)"; then
+        echo "$reloaded"
+        echo "FAILED: $format: the session could not be reopened"
+        failures=$((failures + 1))
+        continue
+    fi
     echo "$reloaded"
 
     initial="$(sed 's/^ *//' <<<"$created" | value_of initial)"
     read_back="$(sed 's/^ *//' <<<"$reloaded" | value_of read)"
+    case_failures=$failures
 
-    if [ "$format" = VST3 ]; then
-        near "${initial:-nan}" "$default" ||
-            { echo "FAILED: VST3: $id reads ${initial:-nothing} before any change, its default is $default"; failures=$((failures + 1)); }
-        near "${read_back:-nan}" "$value" ||
-            { echo "FAILED: VST3: $id reads ${read_back:-nothing} after the reload, $value was set"; failures=$((failures + 1)); }
-    else
-        # Ardour 7 keeps no value of its own for LV2 patch parameters (its property
-        # controls start at 0 and are saved without one) and takes none from the
-        # plug-in: what counts is what the plug-in holds, saved and restored.
-        saved_again="$(lv2_saved "$session" "$id")"
-        echo "    Ardour's property reads ${initial:-nothing} at first and ${read_back:-nothing} after the reload"
+    near "${initial:-nan}" "$default" ||
+        { echo "FAILED: $format: $id reads ${initial:-nothing} before any change, its default is $default"; failures=$((failures + 1)); }
+    near "${read_back:-nan}" "$value" ||
+        { echo "FAILED: $format: $id reads ${read_back:-nothing} after the reload, $value was set"; failures=$((failures + 1)); }
+
+    if [ "$format" = LV2 ]; then
+        saved_again="$(lv2_saved "$session" "$id" "$marker")"
         echo "    plug-in's saved state: $id = $saved_first after the set, $saved_again after the reload"
-        lv2_failures=$failures
-        near "$saved_first" "$value" 2>/dev/null ||
-            { echo "FAILED: LV2: the plug-in's saved state holds $id = $saved_first, $value was set"; failures=$((failures + 1)); }
-        near "$saved_again" "$value" 2>/dev/null ||
-            { echo "FAILED: LV2: after the reload the plug-in holds $id = $saved_again, $value was set"; failures=$((failures + 1)); }
-        if [ "$failures" -ne "$lv2_failures" ]; then
-            for log in "$work"/LV2-*.log; do
-                echo "    -- $(basename "$log"), last lines:"
-                tail -n 15 "$log" | sed 's/^/    | /'
-            done
-        fi
+        near "$saved_first" "$stored" 2>/dev/null ||
+            { echo "FAILED: LV2: the plug-in's saved state holds $id = $saved_first, $stored was set"; failures=$((failures + 1)); }
+        near "$saved_again" "$stored" 2>/dev/null ||
+            { echo "FAILED: LV2: after the reload the plug-in holds $id = $saved_again, $stored was set"; failures=$((failures + 1)); }
+    fi
+    if [ "$failures" -ne "$case_failures" ]; then
+        for log in "$work/$format"-*.log; do
+            echo "    -- $(basename "$log"), last lines:"
+            tail -n 15 "$log" | sed 's/^/    | /'
+        done
     fi
 done <<'CASES'
-LV2 https://orvane.audio/plugins/dovrel-vx depth Depth 1 0.25
-VST3 Dovrel_VX depth Depth 1 0.25
+LV2 https://orvane.audio/plugins/dovrel-vx depth Depth 100 25 0.25
+LV2 https://orvane.audio/plugins/dovrel-vx thresholdTopMid Threshold_Top_Mid -30.2 -20 0.75
+LV2 https://orvane.audio/plugins/dovrel-vx linearPhase Linear_Phase 0 1 1
+LV2 https://orvane.audio/plugins/dovrel-vx oversampleMode Oversample_Mode 0 2 2
+LV2 https://orvane.audio/plugins/dovrel-vx numBands Num_Bands 3 2 2
+VST3 Dovrel_VX depth Depth 1 0.25 -
 CASES
 
+# An automation lane played back moves the LV2's value: the depth session again, with
+# a lane that holds 60 %.
+echo "== LV2: an automation lane of depth"
+export DOVREL_FORMAT=LV2 DOVREL_PLUGIN=https://orvane.audio/plugins/dovrel-vx DOVREL_PARAM=depth DOVREL_NAME=Depth \
+    DOVREL_VALUE=60 DOVREL_SESSION="$work/session-LV2-depth"
+marker="$work/before-automation"
+sleep 1.1
+touch "$marker"
+if automated="$(step automate 2>&1)"; then
+    echo "$automated"
+    played="$(lv2_saved "$DOVREL_SESSION" depth "$marker")"
+    echo "    plug-in's saved state while the lane plays: depth = $played"
+    near "$played" 0.6 2>/dev/null ||
+        { echo "FAILED: LV2: the automation lane holds 60 % but the plug-in runs depth = $played"; failures=$((failures + 1)); }
+else
+    echo "$automated"
+    echo "FAILED: LV2: the automation lane could not be played"
+    failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "both formats keep a parameter through save and reload in Ardour"
+echo "both formats keep their parameters through save and reload in Ardour, and the LV2 follows automation"
