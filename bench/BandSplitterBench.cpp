@@ -7,7 +7,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace BandSplitterBench
 {
 constexpr int slope12 = 0, slope24 = 1;
 
@@ -61,7 +61,6 @@ void linearPhaseCutoffChange (benchmark::State& state, float processingRate)
         splitter.updateFilters (toggle ? 90.0f : 88.3f, 2500.0f, slope24, 3, true);
     }
 }
-} // namespace
 
 BENCHMARK_CAPTURE (splitPair, iir24_44k1, 44100.0f, slope24, false);
 BENCHMARK_CAPTURE (splitPair, iir12_44k1, 44100.0f, slope12, false);
@@ -72,3 +71,4 @@ BENCHMARK_CAPTURE (splitPair, linearPhase_352k8, 352800.0f, slope24, true);
 
 BENCHMARK_CAPTURE (linearPhaseCutoffChange, at_44k1, 44100.0f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (linearPhaseCutoffChange, at_352k8, 352800.0f)->Unit (benchmark::kMicrosecond);
+} // namespace BandSplitterBench

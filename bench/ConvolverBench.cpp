@@ -20,7 +20,7 @@
 // at 8192 taps 128: 2.2 / 16 / 52, 512: 7.4 / 20 / 82, 1024: 15 / 28 / 50,
 // 4096: 60 / 89 / 176, the worst calls being mostly the machine's other load.
 
-namespace
+namespace ConvolverBench
 {
 std::vector<float> noise (int length, unsigned seed)
 {
@@ -171,7 +171,6 @@ void fftPairFftw (benchmark::State& state)
         benchmark::DoNotOptimize (fft.timeData());
     }
 }
-} // namespace
 
 BENCHMARK (convolverPerSample)->Arg (1024)->Arg (2048)->Arg (8192);
 BENCHMARK (convolverBlock)->Arg (1024)->Arg (2048)->Arg (8192);
@@ -180,3 +179,4 @@ BENCHMARK (convolverPartitionSize)->ArgsProduct ({{8192}, {128, 256, 512, 1024, 
 BENCHMARK (convolverPartitionSize)->ArgsProduct ({{1024}, {64, 128, 256, 512, 1024}, {128}});
 BENCHMARK (fftPairJuce)->DenseRange (8, 11);
 BENCHMARK (fftPairFftw)->DenseRange (8, 11);
+} // namespace ConvolverBench

@@ -13,7 +13,7 @@ using namespace Dovrel;
 // The worst block at 8x oversampling with linear-phase crossovers, once with the low
 // crossover held still and once with it sweeping up and down (0.2 ... 0.6, about 60 to
 // 1260 Hz, every two seconds), on music-like stereo material in host blocks of 512.
-// The FIRs of the sweep are designed on the engine's worker thread; between blocks the
+// The FIRs of the sweep are designed by the process's design service; between blocks the
 // benchmark waits for it (untimed), as the time of a real host's period would let it
 // finish, so that every block does the crossfades a real-time run does.
 //
@@ -22,7 +22,7 @@ using namespace Dovrel;
 // passes (a busy shared machine only ever makes a block slower, and a preemption
 // seldom hits the same block twice); the worst of those is reported, in microseconds
 // and as a share of the block's duration, with the ratio of the two kinds.
-namespace
+namespace CrossoverSweepBench
 {
 constexpr int blockSize = 512;
 constexpr double passSeconds = 4.0;
@@ -115,6 +115,6 @@ void BM_LinearPhaseSweepWorstBlock (benchmark::State& state)
     state.counters["sweeping_pct"] = 100.0 * sweepingWorst / budget;
     state.counters["sweeping_over_still"] = sweepingWorst / stillWorst;
 }
-} // namespace
 
 BENCHMARK (BM_LinearPhaseSweepWorstBlock)->Arg (48000)->Arg (96000)->Iterations (6)->Unit (benchmark::kMillisecond);
+} // namespace CrossoverSweepBench

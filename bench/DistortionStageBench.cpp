@@ -7,7 +7,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace DistortionStageBench
 {
 constexpr int blockSize = 512;
 
@@ -61,4 +61,4 @@ void DistortionStage_update (benchmark::State& state)
 }
 
 BENCHMARK (DistortionStage_update);
-} // namespace
+} // namespace DistortionStageBench

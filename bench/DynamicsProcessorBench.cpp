@@ -9,7 +9,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace DynamicsProcessorBench
 {
 constexpr int blockSize = 4096;
 constexpr float sampleRate = 48000.0f;
@@ -34,8 +34,6 @@ void setPerSampleCounter (benchmark::State& state)
     state.counters["per_sample"] = benchmark::Counter (
         (double) blockSize, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-
-} // namespace
 
 static void EnvelopeDetectorProcessSample (benchmark::State& state)
 {
@@ -100,3 +98,4 @@ static void DynamicsLanesProcess (benchmark::State& state)
     setPerSampleCounter (state);
 }
 BENCHMARK (DynamicsLanesProcess)->ArgName ("mode")->DenseRange (0, 3);
+} // namespace DynamicsProcessorBench

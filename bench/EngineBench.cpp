@@ -13,7 +13,7 @@ using namespace Dovrel;
 // 44.1 kHz. Counters: "x_realtime" = audio seconds per CPU second on one core;
 // "worst_block_pct" = the longest single block of a pass over the material, as a
 // share of that block's duration (the host's deadline).
-namespace
+namespace EngineBench
 {
 constexpr double sampleRate = 44100.0;
 constexpr double materialSeconds = 20.0;
@@ -140,7 +140,6 @@ void BM_EngineInstances (benchmark::State& state)
     state.counters["x_realtime"] =
         benchmark::Counter ((double) state.iterations() * 512 / sampleRate, benchmark::Counter::kIsRate);
 }
-} // namespace
 
 BENCHMARK (BM_EngineMode)->DenseRange (0, (int) std::size (modes) - 1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EngineWorstBlock)
@@ -148,3 +147,4 @@ BENCHMARK (BM_EngineWorstBlock)
     ->Iterations (3)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EngineInstances)->Arg (32)->Unit (benchmark::kMillisecond);
+} // namespace EngineBench

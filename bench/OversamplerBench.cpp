@@ -7,7 +7,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace OversamplerBench
 {
 constexpr int blockSize = 512;
 constexpr int numChannels = 2;
@@ -91,8 +91,8 @@ void BM_OversamplerRoundTripHalfBand (benchmark::State& state)
     state.counters["juce_ns_per_host_sample"] = juces;
     state.counters["juce_over_ours"] = juces / ours;
 }
-} // namespace
 
 // 1 stage is the engine's 2x, 3 its 8x; 2 gives the share of the middle stage.
 BENCHMARK (BM_OversamplerRoundTripJuce)->ArgName ("stages")->DenseRange (1, 3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OversamplerRoundTripHalfBand)->ArgName ("stages")->DenseRange (1, 3)->Unit (benchmark::kMicrosecond);
+} // namespace OversamplerBench

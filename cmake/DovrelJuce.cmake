@@ -8,8 +8,9 @@
 #   dovrel_juce        every module the plug-in's code needs, for the plug-in, the
 #                      engine, the tests, the tools, the benchmarks and the fuzzers
 #   dovrel_host_juce   JUCE's plug-in hosting, for the programs that load the built
-#                      plug-in as a DAW does (host tests, smoke host, peer benchmark);
-#                      they share no code with the plug-in, JUCE's included
+#                      plug-in as a DAW does (host tests, smoke host, peer benchmark):
+#                      the processors module compiled for hosting, over the modules
+#                      below it as dovrel_juce compiled them (cmake/host-juce)
 #
 # Included by the top level once the plug-in target exists.
 
@@ -74,18 +75,5 @@ target_link_libraries(dovrel_juce PUBLIC PkgConfig::DOVREL_CODECS)
 set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
     TARGET_DIRECTORY dovrel_juce PROPERTIES COMPILE_DEFINITIONS JUCE_JACK=1)
 
-dovrel_add_juce_library(dovrel_host_juce
-    MODULES
-        juce::juce_audio_processors
-        juce::juce_gui_basics
-    SETTINGS
-        JUCE_PLUGINHOST_VST3=1
-        JUCE_PLUGINHOST_LV2=1
-        JUCE_PLUGINHOST_LADSPA=0
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0
-    DEFINITIONS
-        JUCE_STANDALONE_APPLICATION=1)
+# Its own directory, where the modules below the hosting one are not compiled again.
+add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/host-juce" "${CMAKE_BINARY_DIR}/host-juce")

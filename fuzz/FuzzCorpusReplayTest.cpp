@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace
+namespace FuzzCorpusReplayTest
 {
 struct Target
 {
@@ -27,7 +27,6 @@ void PrintTo (const Target& target, std::ostream* out)
 class FuzzCorpusReplay : public ::testing::TestWithParam<Target>
 {
 };
-} // namespace
 
 // Every committed input, seeds and inputs that once broke a property alike, runs
 // through its target in every build; a broken property aborts the run.
@@ -48,3 +47,4 @@ TEST_P (FuzzCorpusReplay, EveryCommittedInputKeepsItsProperties)
 
 INSTANTIATE_TEST_SUITE_P (Targets, FuzzCorpusReplay, ::testing::ValuesIn (targets),
                           [] (const auto& info) { return std::string (info.param.corpus); });
+} // namespace FuzzCorpusReplayTest

@@ -39,12 +39,11 @@ if [ ${#files[@]} -eq 0 ]; then
 fi
 
 if [ "${1:-}" = "--check" ]; then
-    drifted=()
-    for file in "${files[@]}"; do
-        if ! "$formatter" --dry-run --Werror "$file" >/dev/null 2>&1; then
-            drifted+=("$file")
-        fi
-    done
+    # One formatter per core, a few dozen files each; a file that differs is named.
+    mapfile -t drifted < <(printf '%s\0' "${files[@]}" |
+        xargs -0 -n 24 -P "$(nproc 2>/dev/null || echo 2)" sh -c '
+            for file; do "$0" --dry-run --Werror "$file" >/dev/null 2>&1 || echo "$file"; done' "$formatter" |
+        sort)
     if [ ${#drifted[@]} -gt 0 ]; then
         echo "These files differ from .clang-format's layout (fix: scripts/format.sh):" >&2
         printf '  %s\n' "${drifted[@]}" >&2

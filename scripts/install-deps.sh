@@ -12,6 +12,8 @@ esac
 
 packages=(
     build-essential cmake pkg-config git
+    # Builds across targets at once on every core (scripts/configure.sh).
+    ninja-build
     juce-modules-source lv2-dev
     libflac-dev libvorbis-dev libogg-dev
     libfftw3-dev

@@ -25,6 +25,8 @@ fuzz_seconds="${DOVREL_FUZZ_SECONDS:-40}"
 stress_seconds="${DOVREL_STRESS_SECONDS:-8}"
 steps="${DOVREL_ROBUSTNESS_STEPS:-asan fuzz tsan}"
 suppressions="$root/tests/stress/suppressions"
+# Tests that alone take as long as several shards of the others (a GoogleTest filter).
+long_tests="LongRun.*:EngineCrossovers.IirBandSumIsFlatAtEveryFactor"
 fuzz_targets=(state parameter_text preset crossover colour render_arguments)
 
 "$root/scripts/install-deps.sh" || exit 1
@@ -59,7 +61,9 @@ configure() # build folder, cmake options...
     local build="$1"
     shift
     mkdir -p "$build"
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    local generator=()
+    [ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
+    cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
         -DDOVREL_BUILD_BENCHMARKS=OFF "$@" >"$build/configure.log" 2>&1 || {
         cat "$build/configure.log"
@@ -111,34 +115,42 @@ run_asan()
     build_asan_tree || return
 
     # The host tests are a JUCE console app, built into a folder of its own.
-    local program status shard shards=$((3 * jobs)) running log
+    local program status shard shards=$((3 * jobs)) running log filter part
     for program in "$build/tests/dovrel_tests" "$build"/tests/host/dovrel_host_tests_artefacts/*/dovrel_host_tests; do
         start=$(date +%s)
         echo "== $(basename "$program") under AddressSanitizer + UndefinedBehaviorSanitizer, in $shards shards"
         # A few shards per core, as many at once as there are cores, each on a display of
         # its own (as CTest runs the tests side by side in the plain build); more shards
-        # than cores even out the long tests. The long-run test once through every mode:
-        # the plain build runs the longer version.
+        # than cores even out the tests. The longest tests (the long-run test, once through
+        # every mode here, where the plain build runs the longer version; the crossovers'
+        # flatness at every rate and factor) take as long as several shards: they run in a
+        # process of their own, first, while the shards share the other core.
         status=0
         running=0
-        for ((shard = 0; shard < shards; shard++)); do
+        for ((shard = -1; shard < shards; shard++)); do
             if [ "$running" -ge "$jobs" ]; then
                 wait -n || status=1
                 running=$((running - 1))
             fi
+            if [ "$shard" -lt 0 ]; then
+                filter="$long_tests" part="long-tests"
+            else
+                filter="-$long_tests" part="shard-$shard"
+            fi
             (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
-                GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" DOVREL_LONG_RUN_SECONDS=36 \
-                timeout 1800 "$root/scripts/with-display.sh" "$program" --gtest_brief=1) \
-                >"$build/$(basename "$program")-shard-$shard.log" 2>&1 &
+                GTEST_TOTAL_SHARDS="$((shard < 0 ? 1 : shards))" GTEST_SHARD_INDEX="$((shard < 0 ? 0 : shard))" \
+                DOVREL_LONG_RUN_SECONDS=36 \
+                timeout 1800 "$root/scripts/with-display.sh" "$program" --gtest_brief=1 --gtest_filter="$filter") \
+                >"$build/$(basename "$program")-$part.log" 2>&1 &
             running=$((running + 1))
         done
         while [ "$running" -gt 0 ]; do
             wait -n || status=1
             running=$((running - 1))
         done
-        for ((shard = 0; shard < shards; shard++)); do
-            log="$build/$(basename "$program")-shard-$shard.log"
-            echo "-- shard $shard ($log):"
+        for part in long-tests $(seq -f "shard-%g" 0 $((shards - 1))); do
+            log="$build/$(basename "$program")-$part.log"
+            echo "-- $part ($log):"
             tail -n 40 "$log"
         done
         record "asan+ubsan $(basename "$program")" "$status" "$(timed "$start")"

@@ -9,9 +9,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 require_folder "${1:-$root/build}" "the build folder"
 build="$(cd "${1:-$root/build}" && pwd)"
 
-cmake --build "$build" --target dovrel_tests dovrel-render dovrel-level-curves dovrel-parameter-table -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" --target dovrel_editor_tests dovrel-render dovrel-level-curves dovrel-parameter-table -j "$(nproc 2>/dev/null || echo 2)"
 
-(cd "$build" && "$root/scripts/with-display.sh" tests/dovrel_tests --gtest_filter='EditorPictureTest.*' >/dev/null)
+(cd "$build" && "$root/scripts/with-display.sh" tests/dovrel_editor_tests --gtest_filter='EditorPictureTest.*' >/dev/null)
 cp "$build/pictures/editor-default.png" "$root/docs/editor.png"
 for picture in settings-bypassed-one-band threshold-readout hint-linux; do
     cp "$build/pictures/editor-$picture.png" "$root/docs/editor-$picture.png"

@@ -51,7 +51,7 @@ free_display_from() { # the first display number from $1 on with neither lock no
 
 reason=""
 start_display() { # display number; sets reason and returns 1 when Xvfb or twm do not come up
-    Xvfb ":$1" -screen 0 1920x1080x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
+    Xvfb ":$1" -screen 0 1920x1080x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 {start_lock}>&- &
     xvfb_pid=$!
     export DISPLAY=":$1"
 
@@ -69,7 +69,7 @@ start_display() { # display number; sets reason and returns 1 when Xvfb or twm d
     done
     [ "$serving" -eq 1 ] || { reason="Xvfb on $DISPLAY accepts no clients after 10 s"; return 1; }
 
-    twm >"$logs/twm.log" 2>&1 &
+    twm >"$logs/twm.log" 2>&1 {start_lock}>&- &
     twm_pid=$!
 
     # twm interns WM_PROTOCOLS once it manages the screen; on this fresh display nothing
@@ -100,9 +100,13 @@ start_display() { # display number; sets reason and returns 1 when Xvfb or twm d
     fi
 }
 
-# Another run may take the same free number at the same moment (or its server may be
-# going away just then, so that the checks above talked to it): a failed start tries
-# again on a later number, and only the last reason is told.
+# Runs started at the same moment would take the same free number, and the server
+# that loses the race takes the winner's socket down with it as it exits: so a run
+# picks its number and brings its display up while it holds this user's start lock.
+# A server going away just then can still fool the checks above: a failed start
+# tries again on a later number, and only the last reason is told.
+exec {start_lock}>"${TMPDIR:-/tmp}/dovrel-with-display-$(id -u).lock"
+flock "$start_lock"
 display_number=$(free_display_from 99)
 started=0
 for attempt in 1 2 3 4 5; do
@@ -113,6 +117,8 @@ for attempt in 1 2 3 4 5; do
     stop_display
     display_number=$(free_display_from $((display_number + 1 + RANDOM % 20)))
 done
+flock -u "$start_lock"
+exec {start_lock}>&-
 [ "$started" -eq 1 ] || fail "$reason"
 
 "$@"

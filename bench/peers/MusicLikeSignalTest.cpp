@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace
+namespace MusicLikeSignalTest
 {
 constexpr double sampleRate = 44100.0;
 
@@ -27,7 +27,6 @@ const juce::AudioBuffer<float>& twentySeconds()
     static const auto signal = makeMusicLikeSignal (sampleRate, 20.0);
     return signal;
 }
-} // namespace
 
 TEST (MusicLikeSignal, IsStereoOfTheRequestedLength)
 {
@@ -97,3 +96,4 @@ TEST (MusicLikeSignal, MovesInLevelAndHasTransients)
     const auto crest = signal.getMagnitude (0, signal.getNumSamples()) / rms (signal, 0, signal.getNumSamples());
     EXPECT_GT (decibels (crest), 9.0);
 }
+} // namespace MusicLikeSignalTest

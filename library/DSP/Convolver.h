@@ -111,6 +111,13 @@ public:
     bool isFading() const noexcept { return incoming != nullptr; }
     const PartitionedResponse* getResponse() const noexcept { return active; }
 
+    /** Whether the convolver reads this response now or may later: as the one it
+        plays, the one it fades to, or the one queued after that. */
+    bool holds (const PartitionedResponse* response) const noexcept
+    {
+        return response != nullptr && (response == active || response == incoming || response == queued);
+    }
+
     /** Partitions begun since construction or the last reset; the next one to begin
         is number getPartitionsStarted() + 1, getSamplesToNextPartition() samples from
         now. */

@@ -31,7 +31,7 @@ namespace Dovrel
     updateFilters() designs the FIRs it needs where it is called. The engine's audio
     thread instead calls followFilters(), which never designs, and moves the
     crossovers with moveCutoffs() and planLinearPhase(): the FIRs then follow through
-    their CrossoverFir, designed on a worker thread and crossfaded in.
+    their CrossoverFir, designed by the process's design service and crossfaded in.
 */
 class BandSplitter
 {

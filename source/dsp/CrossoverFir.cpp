@@ -57,7 +57,7 @@ void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength,
     loadTransform = std::make_unique<OV::RealFft> (2 * partitionSize);
 
     activeSlot = 0;
-    workerSlot = -1;
+    serviceSlot = -1;
     numFades = 0;
     fadesFreeFrom = 0;
     handshake.store (idle);
@@ -69,6 +69,12 @@ void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength,
 
 void CrossoverFir::clear() noexcept
 {
+    // The partitions count from 0 again; a design asked for stays due as many
+    // partitions ahead as it was. (Due a whole delay ahead again, it would never come
+    // while the split starts over more often than that.)
+    const auto started = convolvers.empty() ? std::int64_t{0} : convolvers.front().getPartitionsStarted();
+    requestDue = std::max (std::int64_t{1}, requestDue - started);
+
     for (auto& convolver : convolvers)
         convolver.reset();
 
@@ -77,9 +83,6 @@ void CrossoverFir::clear() noexcept
         activeSlot = fades[(size_t) numFades - 1].slot;
     numFades = 0;
     fadesFreeFrom = 0;
-
-    // The partitions count from 0 again; a design asked for stays due as far ahead.
-    requestDue = designDelay;
 }
 
 void CrossoverFir::design (float cutoffHz, int slopeMode, bool exact, OV::PartitionedResponse& into) noexcept
@@ -149,11 +152,13 @@ void CrossoverFir::design (float cutoffHz, int slopeMode, bool exact, OV::Partit
 
 void CrossoverFir::designNow (float cutoffHz, int slopeMode) noexcept
 {
-    const auto slot = freeSlot();
+    const auto slot = handOverSlot();
+    if (slot < 0)
+        return;
 
-    // What the worker may still deliver was asked for before this: it is dropped.
+    // What the service may still deliver was asked for before this: it is dropped.
     handshake.store (idle, std::memory_order_release);
-    workerSlot = -1;
+    serviceSlot = -1;
 
     design (cutoffHz, slopeMode, true, *slots[(size_t) slot]);
     ++designsNow;
@@ -167,23 +172,56 @@ void CrossoverFir::designNow (float cutoffHz, int slopeMode) noexcept
     lastExact = true;
 }
 
-int CrossoverFir::freeSlot() const noexcept
+bool CrossoverFir::bookedForConvolvers (int slot) const noexcept
+{
+    auto booked = slot == activeSlot;
+    for (int f = 0; f < numFades; ++f)
+        booked = booked || slot == fades[(size_t) f].slot;
+    return booked;
+}
+
+bool CrossoverFir::heldByConvolvers (int slot) const noexcept
+{
+    const auto* response = slots[(size_t) slot].get();
+    for (const auto& convolver : convolvers)
+        if (convolver.holds (response))
+            return true;
+    return false;
+}
+
+int CrossoverFir::handOverSlot() noexcept
 {
     for (int s = 0; s < numSlots; ++s)
     {
-        auto taken = s == activeSlot || s == workerSlot;
-        for (int f = 0; f < numFades; ++f)
-            taken = taken || s == fades[(size_t) f].slot;
-        if (!taken)
-            return s;
+        if (ownerOf (s) != Owner::nobody)
+            continue;
+
+        if (heldByConvolvers (s))
+        {
+            // The bookkeeping let go of a slot a convolver still reads.
+            ++ownershipViolations;
+            jassertfalse;
+            continue;
+        }
+
+        return s;
     }
-    return -1; // cannot happen: at most four are taken
+    return -1; // with the bookkeeping right, at most four are owned
 }
 
-void CrossoverFir::settleFades() noexcept
+std::int64_t CrossoverFir::slowestClock() const noexcept
 {
-    // A crossfade has ended once its last partition has begun.
-    while (numFades > 0 && convolvers.front().getPartitionsStarted() >= fades[0].first + fadeLength)
+    auto slowest = convolvers.front().getPartitionsStarted();
+    for (const auto& convolver : convolvers)
+        slowest = std::min (slowest, convolver.getPartitionsStarted());
+    return slowest;
+}
+
+void CrossoverFir::retireEndedFades() noexcept
+{
+    // A crossfade has ended once its last partition has begun, on every channel.
+    const auto clock = slowestClock();
+    while (numFades > 0 && clock >= fades[0].first + fadeLength)
     {
         activeSlot = fades[0].slot;
         fades[0] = fades[1];
@@ -191,90 +229,119 @@ void CrossoverFir::settleFades() noexcept
     }
 }
 
+CrossoverFir::BlockSpan CrossoverFir::spanOf (int numSamples) const noexcept
+{
+    const auto& clock = convolvers.front();
+    BlockSpan span;
+    span.started = clock.getPartitionsStarted();
+    span.partitionSize = clock.getPartitionSize();
+    span.toNext = clock.getSamplesToNextPartition();
+    const auto reached = span.toNext < numSamples ? 1 + (numSamples - 1 - span.toNext) / span.partitionSize : 0;
+    span.last = span.started + reached;
+    return span;
+}
+
+CrossoverFir::Openings CrossoverFir::openingsFrom (const BlockSpan& span, std::int64_t boundary) noexcept
+{
+    firstOpening = boundary;
+    return {span.toNext + (int) (boundary - span.started - 1) * span.partitionSize, (int) (span.last - boundary + 1),
+            span.partitionSize};
+}
+
+bool CrossoverFir::dueDesignReady (const BlockSpan& span, bool inUse, bool mayWait) noexcept
+{
+    if (serviceSlot < 0 || (inUse && requestDue > span.last))
+        return false;
+
+    if (mayWait && inUse)
+    {
+        // Offline, a design due now is made here if nobody has started it.
+        auto expected = (int) requested;
+        if (handshake.compare_exchange_strong (expected, designing, std::memory_order_acquire))
+        {
+            design (requestCutoff, requestSlope, requestExact, *slots[(size_t) serviceSlot]);
+            handshake.store (ready, std::memory_order_release);
+        }
+
+        while (handshake.load (std::memory_order_acquire) != ready)
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
+    }
+
+    return handshake.load (std::memory_order_acquire) == ready;
+}
+
+void CrossoverFir::playDesignAtOnce() noexcept
+{
+    // Not playing: the convolvers start from silence when they play again, and
+    // crossfades they were left with are of no use.
+    for (auto& convolver : convolvers)
+        convolver.setResponse (slots[(size_t) serviceSlot].get());
+    activeSlot = serviceSlot;
+    serviceSlot = -1;
+    numFades = 0;
+    fadesFreeFrom = 0;
+    handshake.store (idle, std::memory_order_relaxed);
+}
+
+void CrossoverFir::scheduleCrossfade (std::int64_t first) noexcept
+{
+    for (auto& convolver : convolvers)
+        convolver.fadeTo (slots[(size_t) serviceSlot].get(), first);
+    fades[(size_t) numFades++] = {serviceSlot, first};
+    serviceSlot = -1;
+    fadesFreeFrom = first + fadeLength;
+    ++crossfades;
+    handshake.store (idle, std::memory_order_relaxed);
+}
+
 CrossoverFir::Openings CrossoverFir::planBlock (int numSamples, bool inUse, bool mayWait) noexcept
 {
     if (convolvers.empty())
         return {};
 
-    settleFades();
+    retireEndedFades();
+    const auto span = spanOf (numSamples);
 
-    const auto& clock = convolvers.front();
-    const auto started = clock.getPartitionsStarted();
-    const auto partitionSize = clock.getPartitionSize();
-    const auto toNext = clock.getSamplesToNextPartition();
-
-    // The partition boundaries this block reaches: numbers started + 1 ... last.
-    const auto reached = toNext < numSamples ? 1 + (numSamples - 1 - toNext) / partitionSize : 0;
-    const auto last = started + reached;
-    const auto openingsFrom = [&] (std::int64_t boundary) -> Openings
+    if (dueDesignReady (span, inUse, mayWait))
     {
-        firstOpening = boundary;
-        return {toNext + (int) (boundary - started - 1) * partitionSize, (int) (last - boundary + 1), partitionSize};
-    };
-
-    if (workerSlot >= 0 && (inUse ? requestDue <= last : true))
-    {
-        // Offline, a design due now is made here if nobody has started it.
-        auto expected = (int) requested;
-        if (mayWait && inUse && handshake.compare_exchange_strong (expected, designing, std::memory_order_acquire))
+        if (!inUse)
         {
-            design (requestCutoff, requestSlope, requestExact, *slots[(size_t) workerSlot]);
-            handshake.store (ready, std::memory_order_release);
+            playDesignAtOnce();
+            return {0, 1, 0};
         }
 
-        while (mayWait && inUse && handshake.load (std::memory_order_acquire) != ready)
-            std::this_thread::sleep_for (std::chrono::microseconds (50));
-
-        if (handshake.load (std::memory_order_acquire) == ready)
+        // The convolvers hold one crossfade under way and one after it.
+        const auto first = std::max ({requestDue, span.started + 1, fadesFreeFrom});
+        if (first <= span.last && numFades < 2)
         {
-            if (!inUse)
-            {
-                // Not playing: the convolvers start from silence when they play again,
-                // and crossfades they were left with are of no use.
-                for (auto& convolver : convolvers)
-                    convolver.setResponse (slots[(size_t) workerSlot].get());
-                activeSlot = workerSlot;
-                workerSlot = -1;
-                numFades = 0;
-                fadesFreeFrom = 0;
-                handshake.store (idle, std::memory_order_relaxed);
-                return {0, 1, 0};
-            }
-
-            // The convolvers hold one crossfade under way and one after it.
-            const auto first = std::max ({requestDue, started + 1, fadesFreeFrom});
-            if (first <= last && numFades < 2)
-            {
-                for (auto& convolver : convolvers)
-                    convolver.fadeTo (slots[(size_t) workerSlot].get(), first);
-                fades[(size_t) numFades++] = {workerSlot, first};
-                workerSlot = -1;
-                fadesFreeFrom = first + fadeLength;
-                ++crossfades;
-                handshake.store (idle, std::memory_order_relaxed);
-                return openingsFrom (first);
-            }
+            scheduleCrossfade (first);
+            return openingsFrom (span, first);
         }
     }
 
-    if (workerSlot >= 0)
+    // One design at a time is in the service's hands.
+    if (serviceSlot >= 0)
         return {};
 
     if (!inUse)
     {
-        firstOpening = started + 1;
+        firstOpening = span.started + 1;
         return {0, 1, 0};
     }
 
-    return reached > 0 ? openingsFrom (started + 1) : Openings{};
+    return span.last > span.started ? openingsFrom (span, span.started + 1) : Openings{};
 }
 
 void CrossoverFir::request (int opening, float cutoffHz, int slopeMode, bool exact) noexcept
 {
-    if (workerSlot >= 0)
+    if (serviceSlot >= 0)
         return;
 
-    workerSlot = freeSlot();
+    const auto slot = handOverSlot();
+    if (slot < 0)
+        return;
+
+    serviceSlot = slot;
     requestCutoff = cutoffHz;
     requestSlope = slopeMode;
     requestExact = exact;
@@ -283,6 +350,9 @@ void CrossoverFir::request (int opening, float cutoffHz, int slopeMode, bool exa
     lastSlope = slopeMode;
     lastExact = exact;
     handshake.store (requested, std::memory_order_release);
+
+    if (designAtOnceWhenAsked)
+        designRequested();
 }
 
 bool CrossoverFir::designRequested() noexcept
@@ -291,7 +361,7 @@ bool CrossoverFir::designRequested() noexcept
     if (!handshake.compare_exchange_strong (expected, designing, std::memory_order_acquire))
         return false;
 
-    design (requestCutoff, requestSlope, requestExact, *slots[(size_t) workerSlot]);
+    design (requestCutoff, requestSlope, requestExact, *slots[(size_t) serviceSlot]);
     workerDesigns.fetch_add (1, std::memory_order_relaxed);
     handshake.store (ready, std::memory_order_release);
     return true;

@@ -27,16 +27,29 @@ namespace Dovrel
     A new response comes two ways. designNow() designs it on the calling thread and
     plays it at once: for preparation, and for the splitter's own updateFilters().
     While audio plays, the audio thread only asks: planBlock() and request() once per
-    block post the cutoff a design is wanted for, and a worker thread (the engine's
-    FirDesignWorker) designs it in designRequested(). The request names the
+    block post the cutoff a design is wanted for, and the design service (the
+    process's FirDesignService) designs it in designRequested(). The request names the
     partition boundary at which the design is due, one host block or more later;
     the first block that reaches that boundary with the design done crossfades to it
     there (Convolver::fadeTo()), over the partitions until the next design can be due,
     so that a moving cutoff glides from design to design. So the audio thread never
-    designs, waits or allocates, and when the worker keeps up, the result is the
+    designs, waits or allocates, and when the service keeps up, the result is the
     same whatever the timing, block for block. Offline (mayWait), a block that
-    reaches a due design still being made designs it itself, or waits for the worker
+    reaches a due design still being made designs it itself, or waits for the service
     that is already at it.
+
+    Each response slot has one owner at a time. The convolvers own the slot they play
+    and the slots of the crossfades scheduled on them (bookedForConvolvers()); the
+    design service owns the one slot it was asked to design into (serviceSlot), from
+    request() until planBlock() takes the design; every other slot is free. A slot
+    goes to the service only when no convolver of any channel plays, fades to or has
+    queued it: handOverSlot() checks the convolvers themselves at every hand-over and
+    counts a slot the bookkeeping thinks free while a convolver holds it as a
+    violation (getNumOwnershipViolations(); an assertion in debug builds), never
+    handing that one over. A crossfade counts as ended once the slowest channel's
+    convolver has begun its last partition, so the channels need not run in step for
+    this to hold; the band split keeps them on one partition clock all the same, so
+    that every channel crossfades on the same samples.
 
     Only prepare() allocates. */
 class CrossoverFir
@@ -85,7 +98,7 @@ public:
         one for a cutoff at rest, a quick one for a cutoff on the move (see design()). */
     void request (int opening, float cutoffHz, int slopeMode, bool exact) noexcept;
 
-    /** On the worker thread: makes the design asked for, if one is waiting. Returns
+    /** On the design service's thread: makes the design asked for, if one is waiting. Returns
         whether it did. */
     bool designRequested() noexcept;
 
@@ -101,6 +114,15 @@ public:
 
     /** Crossfades scheduled by planBlock(), for tests. */
     int getNumCrossfades() const noexcept { return crossfades; }
+
+    /** Hand-overs that found a slot the bookkeeping thought free still held by a
+        convolver (and refused it): 0 unless the ownership rules are broken. */
+    int getNumOwnershipViolations() const noexcept { return ownershipViolations; }
+
+    /** For tests: request() makes the design at once on the calling thread, as a
+        service would that designs the instant it is asked, so that every hand-over
+        is followed by a write into the slot handed over. */
+    void setDesignAtOnceWhenAsked (bool shouldDesignAtOnce) noexcept { designAtOnceWhenAsked = shouldDesignAtOnce; }
 
     /** The taps of the last design (for tests). */
     const std::vector<float>& getTaps() const noexcept { return taps; }
@@ -120,8 +142,51 @@ private:
         it always has to the last bit; a quick one, for a cutoff on the move, FFTW's
         real FFT, several times faster, whose taps differ from those by rounding. */
     void design (float cutoffHz, int slopeMode, bool exact, OV::PartitionedResponse& into) noexcept;
-    int freeSlot() const noexcept;
-    void settleFades() noexcept;
+
+    /** The partition boundaries a block of numSamples reaches, on the convolvers'
+        clock: numbers started + 1 ... last. */
+    struct BlockSpan
+    {
+        std::int64_t started = 0, last = 0;
+        int toNext = 0, partitionSize = 0;
+    };
+    BlockSpan spanOf (int numSamples) const noexcept;
+
+    /** The openings of a block from boundary on (remembered for request()). */
+    Openings openingsFrom (const BlockSpan& span, std::int64_t boundary) noexcept;
+
+    /** Who owns a slot, as the bookkeeping has it. */
+    enum class Owner
+    {
+        nobody,
+        convolvers, // the one playing, or a crossfade scheduled
+        service     // the one design asked for and not yet taken
+    };
+    Owner ownerOf (int slot) const noexcept
+    {
+        return slot == serviceSlot ? Owner::service : (bookedForConvolvers (slot) ? Owner::convolvers : Owner::nobody);
+    }
+
+    bool bookedForConvolvers (int slot) const noexcept;
+    /** Whether a convolver of any channel plays, fades to or has queued the slot. */
+    bool heldByConvolvers (int slot) const noexcept;
+    /** A slot nobody owns, for the service (or designNow()); -1 if none is. */
+    int handOverSlot() noexcept;
+
+    /** The crossfades whose last partition every channel has begun give their old
+        slot back: the one they faded to becomes the one playing. */
+    void retireEndedFades() noexcept;
+    std::int64_t slowestClock() const noexcept;
+
+    /** Whether the service's design is due in this block (at its boundary while the
+        filter plays, at once while it does not) and made. Offline, a due design still
+        waiting is made here, or waited for. */
+    bool dueDesignReady (const BlockSpan& span, bool inUse, bool mayWait) noexcept;
+
+    /** The service's slot goes to the convolvers: played at once (the filter is not in
+        use), or crossfaded to from partition first. */
+    void playDesignAtOnce() noexcept;
+    void scheduleCrossfade (std::int64_t first) noexcept;
 
     Kind kind = Kind::lowPass;
     float sampleRate = 44100.0f;
@@ -130,7 +195,7 @@ private:
 
     std::vector<OV::Convolver> convolvers;
     std::vector<std::unique_ptr<OV::PartitionedResponse>> slots;
-    int activeSlot = 0, workerSlot = -1;
+    int activeSlot = 0, serviceSlot = -1;
     int fadeLength = 1; // partitions
 
     // The crossfades scheduled and not ended, the earlier first: a slot and the
@@ -163,7 +228,8 @@ private:
     std::unique_ptr<juce::dsp::FFT> designFFT;
     std::unique_ptr<OV::RealFft> quickDesignTransform, loadTransform;
 
-    int designsNow = 0, crossfades = 0;
+    int designsNow = 0, crossfades = 0, ownershipViolations = 0;
+    bool designAtOnceWhenAsked = false;
     std::atomic<int> workerDesigns{0};
 };
 } // namespace Dovrel

@@ -54,4 +54,25 @@ void DelayedDryInput::blend (juce::AudioBuffer<float>& buffer, int start, int nu
     combine (buffer, start, numSamples, delay,
              [amount] (float wet, float dry, int n) { return wet * (1.0f - amount[n]) + dry * amount[n]; });
 }
+
+void DelayedDryInput::blendAcross (juce::AudioBuffer<float>& buffer, int start, int numSamples, int fromDelay,
+                                   int toDelay, const float* fromGain, const float* toGain,
+                                   const float* amount) const noexcept
+{
+    const auto numChannels = std::min (buffer.getNumChannels(), (int) lines.size());
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto& line = lines[(size_t) c];
+        auto* samples = buffer.getWritePointer (c, start);
+        const auto firstFrom = line.writeIndex - numSamples - fromDelay;
+        const auto firstTo = line.writeIndex - numSamples - toDelay;
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto dry = line.read (firstFrom + n) * fromGain[n] + line.read (firstTo + n) * toGain[n];
+            samples[n] = samples[n] * (1.0f - amount[n]) + dry * amount[n];
+        }
+    }
+}
 } // namespace Dovrel

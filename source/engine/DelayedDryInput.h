@@ -32,6 +32,12 @@ public:
     void blend (juce::AudioBuffer<float>& buffer, int start, int numSamples, int delay,
                 const float* amount) const noexcept;
 
+    /** The same towards a dry input that moves between two delays: the input delayed
+        by fromDelay times fromGain[n] plus the input delayed by toDelay times
+        toGain[n] (gains 0 and 1 give exactly the second). */
+    void blendAcross (juce::AudioBuffer<float>& buffer, int start, int numSamples, int fromDelay, int toDelay,
+                      const float* fromGain, const float* toGain, const float* amount) const noexcept;
+
     int getNumChannels() const noexcept { return (int) lines.size(); }
     const std::vector<OV::CircularBuffer<float>>& getLines() const noexcept { return lines; }
 

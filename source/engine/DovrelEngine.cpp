@@ -46,7 +46,7 @@ DovrelEngine::DovrelEngine() = default;
 void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock, int channels)
 {
     prepared = false;
-    firDesigns.stop();
+    designShare.leave();
     numChannels = std::max (0, channels);
     maximumBlockSize = std::max (1, maximumExpectedSamplesPerBlock);
     hostSampleRate = (float) sampleRate;
@@ -67,10 +67,11 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
         firs.push_back (&chain.getSplitter().getHighFir());
     }
     crossoverLatency = chains[0].getSplitter().getLatencySamples();
-    firDesigns.start (std::move (firs));
+    designShare.join (std::move (firs), snapshot.linearPhase);
 
     glides.prepare (sampleRate, sampleRate * factors.back(), maximumBlockSize, maximumBlockSize * factors.back());
     hostBypassFade.prepare (sampleRate, maximumBlockSize);
+    hostBypassDelay.prepare (sampleRate, maximumBlockSize);
 
     noise.prepare (hostSampleRate, numChannels);
     dryInput.prepare (numChannels, maximumExpectedSamplesPerBlock, hostSampleRate);
@@ -140,6 +141,7 @@ void DovrelEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    designShare.setLinearPhase (snapshot.linearPhase);
 
     // A host may send more than it announced: the buffers hold the announced size.
     const auto total = buffer.getNumSamples();
@@ -152,12 +154,30 @@ void DovrelEngine::updateGlideTargets() noexcept
     glides.setTargets (snapshot);
     hostBypassFade.setTarget (hostBypassed ? 1.0f : 0.0f);
 
+    // Unheard, the bypass's dry path simply follows the latency.
+    const auto latency = latencyFor (snapshot);
+    if (glidesStartAtTarget || !hostBypassHeard())
+        hostBypassDelay.jumpTo (latency);
+    else
+        hostBypassDelay.moveTo (latency);
+
     if (glidesStartAtTarget)
     {
         glides.jumpToTargets();
         hostBypassFade.jumpToTarget();
         glidesStartAtTarget = false;
     }
+}
+
+void DovrelEngine::applyHostBypass (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    const auto taps = hostBypassDelay.next (numSamples);
+    const auto* amount = hostBypassFade.fill (numSamples);
+
+    if (taps.fromGain == nullptr)
+        dryInput.blend (buffer, start, numSamples, taps.to, amount);
+    else
+        dryInput.blendAcross (buffer, start, numSamples, taps.from, taps.to, taps.fromGain, taps.toGain, amount);
 }
 
 void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
@@ -198,8 +218,8 @@ void DovrelEngine::processPiece (juce::AudioBuffer<float>& buffer, int start, in
     if (snapshot.bypassAll && bufferChannels > 0 && numSamples > 0)
         dryInput.substitute (buffer, start, numSamples, latencyFor (snapshot));
 
-    if ((hostBypassFade.isGliding() || hostBypassFade.getTarget() != 0.0f) && bufferChannels > 0 && numSamples > 0)
-        dryInput.blend (buffer, start, numSamples, latencyFor (snapshot), hostBypassFade.fill (numSamples));
+    if (hostBypassHeard() && bufferChannels > 0 && numSamples > 0)
+        applyHostBypass (buffer, start, numSamples);
 
     for (int c = 0; c < bufferChannels; ++c)
         if (!allFinite (buffer.getReadPointer (c, start), numSamples))

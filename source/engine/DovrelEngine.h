@@ -3,9 +3,10 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/DelayedDryInput.h"
+#include "engine/DryDelayCrossfade.h"
 #include "engine/EngineGlides.h"
 #include "engine/EngineLevels.h"
-#include "engine/FirDesignWorker.h"
+#include "engine/FirDesignService.h"
 #include "engine/GainGlide.h"
 #include "engine/HalfBandOversampler.h"
 #include "engine/ParameterSnapshot.h"
@@ -44,7 +45,9 @@ public:
 
     /** The host's own bypass: the output fades to the input delayed by the reported
         latency, and back. The chain keeps running, so that it is ready and current
-        when the bypass ends. */
+        when the bypass ends. A latency change while the bypass is heard moves the
+        dry input from the old delay to the new one over 20 ms instead of jumping
+        (see DryDelayCrossfade). */
     void setHostBypassed (bool bypassed) noexcept { hostBypassed = bypassed; }
     bool isHostBypassed() const noexcept { return hostBypassed; }
 
@@ -65,17 +68,34 @@ public:
 
     /** Offline (a render faster than real time), a block may make or wait for a
         crossover FIR design that is due, so that the output does not depend on how
-        fast the design thread is; in real time (the default) it never waits. */
+        fast the design service is; in real time (the default) it never waits. */
     void setNonRealtime (bool isNonRealtime) noexcept
     {
         for (auto& chain : chains)
             chain.setNonRealtime (isNonRealtime);
     }
 
+    /** Leaves the process's FIR design service at once (the host releases the
+        engine's resources); the next prepare() joins it again. */
+    void releaseResources() { designShare.leave(); }
+
+    /** For the message thread while the engine plays in linear phase: makes sure the
+        design service's thread runs (see FirDesignService). Never the audio thread. */
+    void wakeCrossoverDesigns() { designShare.wake(); }
+
     /** For tests and tools, between blocks: waits until every FIR design asked for
-        is made, or holds the design thread. */
-    void waitForCrossoverDesigns() const { firDesigns.waitUntilIdle(); }
-    void pauseCrossoverDesigns (bool shouldPause) noexcept { firDesigns.setPaused (shouldPause); }
+        is made, or holds the design service's work for this engine. */
+    void waitForCrossoverDesigns() { designShare.waitUntilIdle(); }
+    void pauseCrossoverDesigns (bool shouldPause) noexcept { designShare.setPaused (shouldPause); }
+
+    /** For tests: each crossover FIR is designed on the audio thread the instant it is
+        asked for (see CrossoverFir::setDesignAtOnceWhenAsked()). */
+    void designCrossoversAtOnceWhenAsked (bool shouldDesignAtOnce) noexcept
+    {
+        for (auto& chain : chains)
+            for (auto* fir : {&chain.getSplitter().getLowFir(), &chain.getSplitter().getHighFir()})
+                fir->setDesignAtOnceWhenAsked (shouldDesignAtOnce);
+    }
 
     /** The noise's random sequence, for reproducible renders and tests. */
     void setNoiseSeed (juce::int64 seed) noexcept { noise.setSeed (seed); }
@@ -108,11 +128,15 @@ public:
     const HalfBandOversampler& getOversampler8x() const noexcept { return oversampler8x; }
     const ProcessingChain& activeChain() const noexcept { return chains[(size_t) activeChainIndex]; }
     const DelayedDryInput& getDryInput() const noexcept { return dryInput; }
+    const DryDelayCrossfade& getHostBypassDelay() const noexcept { return hostBypassDelay; }
     int getMeterChannel() const noexcept { return meterChannel; }
 
 private:
     void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     void updateGlideTargets() noexcept;
+    /** Whether the host's bypass is on or fading, so that its dry path is heard. */
+    bool hostBypassHeard() const noexcept { return hostBypassFade.isGliding() || hostBypassFade.getTarget() != 0.0f; }
+    void applyHostBypass (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     void resetAfterFault (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     /** Filters, convolvers, oversamplers and envelopes back to silence. */
     void clearSignalState() noexcept;
@@ -130,14 +154,16 @@ private:
 
     EngineGlides glides;
     GainGlide hostBypassFade;
+    DryDelayCrossfade hostBypassDelay;
     bool hostBypassed = false;
     bool glidesStartAtTarget = true;
 
     SignalFollowingNoise noise;
     DelayedDryInput dryInput;
 
-    // After the chains, so that it stops before they go.
-    FirDesignWorker firDesigns;
+    // After the chains, so that the share leaves before they go.
+    juce::SharedResourcePointer<FirDesignService> designService;
+    FirDesignService::Share designShare{designService.get()};
 
     bool prepared = false;
     float hostSampleRate = 0.0f;

@@ -296,7 +296,7 @@ void ProcessingChain::process (juce::dsp::AudioBlock<float> block, const Ramps& 
     const auto numSamples = (int) block.getNumSamples();
 
     // A crossover that glides keeps, up to the block's first grid point, what the
-    // last one gave it; the FIRs follow through designs made on the worker thread.
+    // last one gave it; the FIRs follow through designs made by the design service.
     splitter.followFilters (ramps.lowCutoff != nullptr ? splitter.getLowCutoff() : lowCutoffTarget,
                             ramps.highCutoff != nullptr ? splitter.getHighCutoff() : highCutoffTarget, slopeMode,
                             numBands, linearPhase);
@@ -349,9 +349,15 @@ void ProcessingChain::processLanes (juce::dsp::AudioBlock<float> block, const Ra
     for (int c = 0; c < channels; ++c)
         processStageIn (block.getChannelPointer ((size_t) c), numSamples, ramps, c == meterChannel);
 
-    // A block that starts or stops the band split switches it one sample in on the
-    // first channel and at the block's start on the others, so that the chain sounds
-    // as it always has at that switch.
+    // In linear phase, the band split starts and stops at the block's start on every
+    // channel, so that all channels' convolvers run on one partition clock and
+    // crossfade on the same samples (the split starts from silence there, so the
+    // first sample is as clean as any). In the IIR modes, a block that starts or stops
+    // the split switches it one sample in on the first channel and at the block's
+    // start on the others, the start the IIR modes' saved renders and reference hold.
+    if (linearPhase && numSamples > 0)
+        bandsSkipped = allBandsBypassed;
+
     const auto starts = numSamples > 0 && bandsSkipped && !allBandsBypassed;
     const auto stops = numSamples > 0 && !bandsSkipped && allBandsBypassed;
 

@@ -90,8 +90,17 @@ DovrelAudioProcessor::DovrelAudioProcessor()
 {
     engine.setNoiseSeed (juce::Random::getSystemRandom().nextInt64());
 
+    // The crossovers' frequencies and slope leave the latency as it is, but in linear
+    // phase their moves need the FIR design service, which the update wakes on the
+    // message thread.
+    const auto movesCrossoverFirs = [] (ParameterIndex index)
+    {
+        return index == ParameterIndex::lowBandCutoff || index == ParameterIndex::highBandCutoff ||
+               index == ParameterIndex::softerMultibandSlope;
+    };
+
     for (const auto& p : parameterTable)
-        if (p.affectsLatency)
+        if (p.affectsLatency || movesCrossoverFirs (p.index))
             latencyReporter.watch (*apvts.getParameter (p.id));
 }
 
@@ -132,7 +141,10 @@ bool DovrelAudioProcessor::checkAndUpdateOversampler (int oversampleMode)
     return engine.checkAndUpdateOversampler (oversampleMode);
 }
 
-void DovrelAudioProcessor::releaseResources() {}
+void DovrelAudioProcessor::releaseResources()
+{
+    engine.releaseResources();
+}
 
 void DovrelAudioProcessor::reset()
 {
@@ -398,7 +410,19 @@ void DovrelAudioProcessor::updateLatency()
         linearPhaseLatency = linearPhase;
 
         if (latencyReporter.mayReportFromThisThread())
+        {
             setLatencySamples (oversampling + linearPhase);
+
+            // The FIR design service runs while an instance plays in linear phase and
+            // looks often while a crossover may be moving; the audio thread cannot
+            // start or wake it, so the message thread does.
+            if (linearPhase > 0)
+                engine.wakeCrossoverDesigns();
+        }
+        else
+        {
+            latencyReporter.reportLater();
+        }
 
         if (readLatencyInputs() == inputs)
             return;

@@ -3,6 +3,9 @@
 #include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/vst/ivstaudioprocessor.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 // What a living DAW session does to the plug-in from outside: the host's own bypass,
 // transport stops and starts.
@@ -150,6 +153,86 @@ TEST (Vst3Session, HostBypassSwitchesWithoutAClick)
         EXPECT_LE (largestStep (output, 0, 11025, length), processed * 1.05f);
         plugin->releaseResources();
     }
+}
+
+// The host's bypass held on while linear phase, oversampling and the bands' bypass
+// change the latency under it, one at a time and together: the bypassed output moves
+// to the new delay without a click (no step larger than the sine's own) and then lines
+// up exactly with the latency the host was told. Set DOVREL_PRINT_BYPASS_STEPS to see
+// the largest step against the sine's.
+TEST (Vst3Session, HostBypassFollowsALatencyChangeWithoutAClick)
+{
+    constexpr int block = 256, blocksPerStep = 40;
+    auto plugin = loadIn (everyMode[0], block);
+    ASSERT_NE (plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (1.0f);
+
+    struct Switch
+    {
+        const char* name;
+        float value;
+    };
+    const std::vector<std::vector<Switch>> steps{
+        {},
+        {{"Linear Phase", 1.0f}},
+        {{"Oversample Mode", 1.0f}},
+        {{"Bypass Low", 1.0f}, {"Bypass Mid", 1.0f}, {"Bypass High", 1.0f}},
+        {{"Bypass Mid", 0.0f}},
+        {{"Oversample Mode", 0.5f}, {"Linear Phase", 0.0f}},
+        {{"Linear Phase", 1.0f}, {"Oversample Mode", 0.0f}},
+        {{"Bypass Low", 0.0f}, {"Bypass High", 0.0f}, {"Oversample Mode", 1.0f}},
+        {{"Linear Phase", 0.0f}, {"Oversample Mode", 0.0f}},
+    };
+
+    const auto stepLength = block * blocksPerStep;
+    const auto length = stepLength * (int) steps.size();
+    juce::AudioBuffer<float> sine (2, length), output (2, length);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < length; ++n)
+            sine.setSample (c, n, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * n / 44100.0));
+
+    juce::MidiBuffer midi;
+    for (size_t s = 0; s < steps.size(); ++s)
+    {
+        for (const auto& change : steps[s])
+        {
+            auto* parameter = HostedPlugin::find (*plugin, change.name);
+            ASSERT_NE (parameter, nullptr) << change.name;
+            parameter->setValueNotifyingHost (change.value);
+        }
+
+        const auto stepStart = stepLength * (int) s;
+        for (int start = stepStart; start < stepStart + stepLength; start += block)
+        {
+            juce::AudioBuffer<float> piece (2, block);
+            for (int c = 0; c < 2; ++c)
+                piece.copyFrom (c, 0, sine, c, start, block);
+            plugin->processBlock (piece, midi);
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, start, piece, c, 0, block);
+        }
+
+        // The second half of the step, long after the move: the input at the latency
+        // the host now knows.
+        HostedPlugin::pumpMessages();
+        const auto latency = plugin->getLatencySamples();
+        for (int c = 0; c < 2; ++c)
+            for (int n = std::max (stepStart + stepLength / 2, latency); n < stepStart + stepLength; ++n)
+                ASSERT_EQ (output.getSample (c, n), sine.getSample (c, n - latency))
+                    << "step " << s << ", channel " << c << ", sample " << n << ", latency " << latency;
+    }
+
+    const auto ownStep = largestStep (sine, 0, 1, length);
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto step = largestStep (output, c, 1, length);
+        if (c == 0 && std::getenv ("DOVREL_PRINT_BYPASS_STEPS") != nullptr)
+            std::printf ("largest step %.6f, the sine's own %.6f: %.4f times\n", step, ownStep, step / ownStep);
+        EXPECT_LE (step, ownStep) << "channel " << c;
+    }
+    plugin->releaseResources();
 }
 
 // A transport stop and start: the VST3 host calls setProcessing (false) and then

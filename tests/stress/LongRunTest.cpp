@@ -9,7 +9,7 @@
 
 namespace ID = ParameterIDs;
 
-namespace
+namespace LongRunTest
 {
 /** The parameters that choose the engine's mode; all others are swept within each mode. */
 const char* const modeParameters[] = {ID::oversampleMode, ID::linearPhase, ID::numBands, ID::softerMultibandSlope};
@@ -88,7 +88,6 @@ private:
     juce::Random random{7};
     juce::int64 position = 0;
 };
-} // namespace
 
 // Minutes of audio with every parameter moving continuously through its range, in every
 // mode and at several rates and block sizes, as automation in a long session does.
@@ -178,3 +177,4 @@ TEST (LongRun, SweptParametersInEveryModeKeepTheOutputFiniteAndTheLatencyTrue)
     RecordProperty ("audioSeconds", (int) processedSeconds);
     RecordProperty ("samplesChecked", std::to_string (samplesChecked));
 }
+} // namespace LongRunTest

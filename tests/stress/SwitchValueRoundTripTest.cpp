@@ -1,16 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineHarness.h"
-
-namespace
-{
-juce::MemoryBlock stateOf (DovrelAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-} // namespace
+#include "StateBlock.h"
 
 // A host may send a switch any normalised value, not only 0 and 1 (an automation curve
 // drawn across it, a generic slider). Whatever it sent, the engine, the host's text

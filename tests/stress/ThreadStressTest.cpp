@@ -2,11 +2,13 @@
 
 #include "EngineHarness.h"
 #include "ExpectedLatency.h"
+#include "StateBlock.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -43,13 +45,6 @@ std::vector<juce::RangedAudioParameter*> everyParameter (DovrelAudioProcessor& p
     for (auto* each : processor.getParameters())
         result.push_back (dynamic_cast<juce::RangedAudioParameter*> (each));
     return result;
-}
-
-juce::MemoryBlock stateOf (DovrelAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
 }
 
 /** Lets a fixed number of threads start each round together. */
@@ -340,4 +335,93 @@ TEST (ThreadStress, SimultaneousLatencyChangesEndWithTheLatencyOfTheFinalValues)
               << " ended with a wrong latency" << std::endl;
     RecordProperty ("rounds", rounds);
     EXPECT_EQ (wrong, 0) << "first: " << firstWrong;
+}
+
+namespace
+{
+/** Linear-phase crossovers sweeping while the band split stops and starts, in host
+    blocks of 441 and of random odd sizes up to 4096, at 1x and 2x, on two and three
+    channels: the hand-over sweep of the unit tests, here with the real design service
+    thread. Returns the hand-overs that found a slot still held by a convolver. */
+int sweepWithTheDesignService (int oversampleMode, int channels, bool oddSizes, Clock::time_point until, long& blocks)
+{
+    constexpr double rate = 44100.0;
+    constexpr int maximumBlock = 4096;
+
+    Dovrel::DovrelEngine engine;
+    Dovrel::ParameterSnapshot p;
+    p.oversampleMode = oversampleMode;
+    p.linearPhase = true;
+    engine.setParameters (p);
+    engine.prepare (rate, maximumBlock, channels);
+
+    juce::AudioBuffer<float> buffer (channels, maximumBlock);
+    juce::Random random (oversampleMode * 10 + channels);
+    long position = 0;
+
+    for (long index = 0; Clock::now() < until; ++index, ++blocks)
+    {
+        const auto size = oddSizes ? 1 + 2 * random.nextInt (maximumBlock / 2) : 441;
+        const auto stopped = index % 9 >= 7;
+        p.bypass = {stopped, stopped, stopped};
+        p.lowBandCutoff = 0.1f + 0.4f * (float) std::abs (std::fmod ((double) position / 30000.0, 2.0) - 1.0);
+        p.highBandCutoff = 0.5f + 0.45f * (float) std::abs (std::fmod ((double) position / 22000.0, 2.0) - 1.0);
+        engine.setParameters (p);
+
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, size);
+        for (int c = 0; c < channels; ++c)
+            for (int n = 0; n < size; ++n)
+                block.setSample (c, n, 0.5f * random.nextFloat() - 0.25f);
+
+        engine.process (block);
+        position += size;
+    }
+
+    const auto& splitter = engine.activeChain().getSplitter();
+    return splitter.getLowFir().getNumOwnershipViolations() + splitter.getHighFir().getNumOwnershipViolations();
+}
+} // namespace
+
+// The design service's thread makes the FIRs while the audio thread crossfades them in
+// and other engines join and leave the service: under ThreadSanitizer this must show
+// no data race, and no slot may change hands while a convolver holds it.
+TEST (ThreadStress, LinearPhaseSweepsWithTheSharedDesignServiceLeaveNoRace)
+{
+    const auto seconds = secondsFromEnvironment ("DOVREL_STRESS_SECONDS", 4.0) / 2.0;
+
+    struct Setting
+    {
+        int oversampleMode, channels;
+        bool oddSizes;
+    };
+    const Setting settings[] = {{0, 2, false}, {0, 2, true}, {1, 2, true}, {0, 3, true}, {1, 3, false}};
+
+    // Another engine joins and leaves the service the whole time, as instances of a
+    // session are prepared and released while one plays.
+    std::atomic<bool> stop{false};
+    Worker neighbour (stop,
+                      [engine = std::make_shared<Dovrel::DovrelEngine>()]
+                      {
+                          Dovrel::ParameterSnapshot p;
+                          p.linearPhase = true;
+                          engine->setParameters (p);
+                          engine->prepare (44100.0, 512, 2);
+                          engine->releaseResources();
+                      });
+
+    long blocks = 0;
+    for (const auto& setting : settings)
+    {
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration> (
+                                              std::chrono::duration<double> (seconds / std::size (settings)));
+        EXPECT_EQ (
+            sweepWithTheDesignService (setting.oversampleMode, setting.channels, setting.oddSizes, until, blocks), 0)
+            << "oversampling mode " << setting.oversampleMode << ", " << setting.channels << " channels";
+    }
+
+    stop = true;
+    neighbour.thread.join();
+    std::cout << "[ stress   ] " << blocks << " linear-phase sweep blocks, " << neighbour.rounds.load()
+              << " joins and leaves of the design service" << std::endl;
+    EXPECT_GT (blocks, 0);
 }

@@ -18,14 +18,21 @@ namespace
 {
 // Plain thread-locals without constructors: reading them never allocates.
 thread_local std::size_t allocationsOnThisThread = 0;
+thread_local std::size_t freesOnThisThread = 0;
 thread_local bool countingOnThisThread = false;
 // Above zero inside an allocator that calls another one, so that it counts once.
 thread_local int insideAllocator = 0;
 
-void countOne() noexcept
+void countAllocation() noexcept
 {
     if (countingOnThisThread && insideAllocator == 0)
         ++allocationsOnThisThread;
+}
+
+void countFree() noexcept
+{
+    if (countingOnThisThread && insideAllocator == 0)
+        ++freesOnThisThread;
 }
 
 struct InsideAllocator
@@ -36,7 +43,7 @@ struct InsideAllocator
 } // namespace
 
 ScopedAllocationCounter::ScopedAllocationCounter()
-    : startCount (allocationsOnThisThread), wasCounting (countingOnThisThread)
+    : startAllocations (allocationsOnThisThread), startFrees (freesOnThisThread), wasCounting (countingOnThisThread)
 {
     countingOnThisThread = true;
 }
@@ -48,13 +55,24 @@ ScopedAllocationCounter::~ScopedAllocationCounter()
 
 std::size_t ScopedAllocationCounter::count() const
 {
-    return allocationsOnThisThread - startCount;
+    return allocations() + frees();
+}
+
+std::size_t ScopedAllocationCounter::allocations() const
+{
+    return allocationsOnThisThread - startAllocations;
+}
+
+std::size_t ScopedAllocationCounter::frees() const
+{
+    return freesOnThisThread - startFrees;
 }
 
 #if DOVREL_SANITIZER_OWNS_MALLOC
 
-// The sanitizer's runtime defines malloc and operator new itself; it calls this hook
-// for every allocation it makes, whichever function asked.
+// The sanitizer's runtime defines malloc, free, operator new and delete itself; it
+// calls these hooks for every allocation and every free of a block it makes, whichever
+// function asked.
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
                                                           void (*) (const volatile void*));
 
@@ -62,10 +80,13 @@ namespace
 {
 void onSanitizerMalloc (const volatile void*, std::size_t) noexcept
 {
-    countOne();
+    countAllocation();
 }
 
-void onSanitizerFree (const volatile void*) noexcept {}
+void onSanitizerFree (const volatile void*) noexcept
+{
+    countFree();
+}
 
 // The runtime takes a pair of hooks or none.
 [[maybe_unused]] const int hooksInstalled =
@@ -96,6 +117,17 @@ bool isValidAlignment (std::size_t alignment) noexcept
 using FftwMalloc = void* (*) (std::size_t);
 FftwMalloc realFftwMalloc = nullptr;
 
+FftwMalloc findFftwMalloc() noexcept
+{
+    if (realFftwMalloc == nullptr)
+        realFftwMalloc = reinterpret_cast<FftwMalloc> (dlsym (RTLD_NEXT, "fftwf_malloc"));
+    return realFftwMalloc;
+}
+
+// Looked up at start, so that a first call on a thread under test does not run the
+// dynamic linker there; a call before this initialiser looks it up itself.
+[[maybe_unused]] const bool fftwMallocFound = findFftwMalloc() != nullptr;
+
 void* allocate (std::size_t size)
 {
     if (size == 0)
@@ -105,13 +137,28 @@ void* allocate (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
+void* allocateAlignedOrNull (std::size_t size, std::align_val_t alignment) noexcept
 {
     const auto align = static_cast<std::size_t> (alignment);
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
-    if (auto* p = std::aligned_alloc (align, rounded))
+    return std::aligned_alloc (align, rounded);
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (auto* p = allocateAlignedOrNull (size, alignment))
         return p;
     throw std::bad_alloc();
+}
+
+// glibc's realloc frees p and returns nullptr for a size of zero: that call is a free.
+void* reallocate (void* p, std::size_t size) noexcept
+{
+    if (p != nullptr && size == 0)
+        countFree();
+    else
+        countAllocation();
+    return __libc_realloc (p, size);
 }
 } // namespace
 
@@ -119,30 +166,42 @@ extern "C"
 {
     void* malloc (std::size_t size)
     {
-        countOne();
+        countAllocation();
         return __libc_malloc (size);
     }
 
     void free (void* p)
     {
+        if (p != nullptr)
+            countFree();
         __libc_free (p);
     }
 
     void* calloc (std::size_t n, std::size_t size)
     {
-        countOne();
+        countAllocation();
         return __libc_calloc (n, size);
     }
 
     void* realloc (void* p, std::size_t size)
     {
-        countOne();
-        return __libc_realloc (p, size);
+        return reallocate (p, size);
+    }
+
+    void* reallocarray (void* p, std::size_t count, std::size_t size)
+    {
+        std::size_t total = 0;
+        if (__builtin_mul_overflow (count, size, &total))
+        {
+            errno = ENOMEM;
+            return nullptr;
+        }
+        return reallocate (p, total);
     }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     {
-        countOne();
+        countAllocation();
         if (!isValidAlignment (alignment))
             return EINVAL;
         auto* p = __libc_memalign (alignment, size);
@@ -154,36 +213,35 @@ extern "C"
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
-        countOne();
+        countAllocation();
         return __libc_memalign (alignment, size);
     }
 
     void* memalign (std::size_t alignment, std::size_t size)
     {
-        countOne();
+        countAllocation();
         return __libc_memalign (alignment, size);
     }
 
     void* valloc (std::size_t size)
     {
-        countOne();
+        countAllocation();
         return __libc_valloc (size);
     }
 
     void* pvalloc (std::size_t size)
     {
-        countOne();
+        countAllocation();
         return __libc_pvalloc (size);
     }
 
     // FFTW allocates through the C allocators underneath: counted here, once.
     void* fftwf_malloc (std::size_t size)
     {
-        countOne();
+        countAllocation();
         const InsideAllocator inside;
-        if (realFftwMalloc == nullptr)
-            realFftwMalloc = reinterpret_cast<FftwMalloc> (dlsym (RTLD_NEXT, "fftwf_malloc"));
-        return realFftwMalloc != nullptr ? realFftwMalloc (size) : nullptr;
+        auto* real = findFftwMalloc();
+        return real != nullptr ? real (size) : nullptr;
     }
 }
 
@@ -212,7 +270,16 @@ void* operator new[] (std::size_t size, std::align_val_t alignment)
 {
     return allocateAligned (size, alignment);
 }
+void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return allocateAlignedOrNull (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return allocateAlignedOrNull (size, alignment);
+}
 
+// Every operator delete frees through free, which counts.
 void operator delete (void* p) noexcept
 {
     std::free (p);
@@ -242,6 +309,22 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept
     std::free (p);
 }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
     std::free (p);
 }

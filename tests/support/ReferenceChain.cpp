@@ -44,6 +44,10 @@ void ReferenceChain::process (ProcessingChain& chain, juce::dsp::AudioBlock<floa
         ReferenceDynamics{chain.midDynamics, raise (levels.mid.inputLevel), raise (levels.mid.outputLevel)},
         ReferenceDynamics{chain.highDynamics, raise (levels.high.inputLevel), raise (levels.high.outputLevel)}};
 
+    // In linear phase the split starts and stops at the block's start on every channel.
+    if (chain.linearPhase && block.getNumSamples() > 0)
+        chain.bandsSkipped = chain.allBandsBypassed;
+
     for (int i = 0; i < chain.numSegments; ++i)
     {
         const auto& segment = chain.segments[(size_t) i];

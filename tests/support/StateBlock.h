@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
 #include <string>
@@ -15,5 +15,13 @@ inline std::vector<char> stateBlockAround (const std::string& text)
                                    juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size())};
     std::memcpy (block.data(), header, 8);
     std::memcpy (block.data() + 8, text.data(), text.size());
+    return block;
+}
+
+/** What the processor saves as its state, as a host asks for it. */
+inline juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
     return block;
 }

@@ -11,11 +11,15 @@
     nothing there) is the zipper noise. */
 namespace ZipperMeasure
 {
-/** 110 Hz and 330 Hz, peaking at -12 dBFS. */
-inline juce::AudioBuffer<float> tone (int channels, int samples, double rate)
+/** Peaks of the tone: -12 dBFS, and -10 dBFS, where a driven distortion stage
+    feeds the band dynamics more of its harmonics. */
+inline constexpr float minus12dBFS = 0.2512f, minus10dBFS = 0.3162f;
+
+/** 110 Hz and 330 Hz, peaking at peak. */
+inline juce::AudioBuffer<float> tone (int channels, int samples, double rate, float peak = minus12dBFS)
 {
     juce::AudioBuffer<float> buffer (channels, samples);
-    const auto amplitude = 0.2512f / 1.5396f;
+    const auto amplitude = peak / 1.5396f;
     for (int c = 0; c < channels; ++c)
         for (int n = 0; n < samples; ++n)
         {

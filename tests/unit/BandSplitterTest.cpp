@@ -1,6 +1,7 @@
 #include "dsp/BandSplitter.h"
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "ReferenceSplitter.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace BandSplitterTest
 {
 using Complex = std::complex<double>;
 constexpr double pi = 3.14159265358979323846;
@@ -644,8 +645,10 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
-// After reset, nothing on the audio thread may touch the heap: not splitting in
-// any mode, not moving a cutoff, not switching modes, not redesigning an FIR.
+// After reset, nothing on the audio thread may touch the heap, lock, wait or wake
+// another thread: not splitting in any mode, not moving a cutoff, not switching
+// modes. There the splitter follows the settings and leaves new FIRs to the design
+// service (followFilters).
 TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
 {
     BandSplitter splitter;
@@ -655,6 +658,7 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
     float sink = 0.0f;
 
     ScopedAllocationCounter allocations;
+    const ScopedLockCounter synchronisation;
 
     int step = 0;
     for (bool linearPhase : {false, true})
@@ -663,7 +667,7 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
                 for (int blockIndex = 0; blockIndex < 3; ++blockIndex)
                 {
                     ++step;
-                    splitter.updateFilters (100.0f + 50.0f * (float) step, 9000.0f - 100.0f * (float) step, slope,
+                    splitter.followFilters (100.0f + 50.0f * (float) step, 9000.0f - 100.0f * (float) step, slope,
                                             bands, linearPhase);
 
                     splitter.splitPair (LaneKernels::best(), 0, input.data(), input.data(), (int) input.size(),
@@ -674,10 +678,32 @@ TEST (BandSplitter, AudioThreadCallsDoNotAllocate)
                 }
 
     EXPECT_EQ (allocations.count(), 0u);
-    EXPECT_GT (splitter.getFirComputations(), 0);
+    EXPECT_EQ (synchronisation.count(), 0u);
     EXPECT_TRUE (std::isfinite (sink));
 }
-} // namespace
+
+// Designing the FIRs in place (when the engine is prepared, and offline) touches
+// the heap no more than splitting does: every buffer is sized by reset.
+TEST (BandSplitter, DesigningInPlaceDoesNotAllocate)
+{
+    BandSplitter splitter;
+    splitter.reset (96000.0f, 48000.0f, 2);
+    const auto input = noise (1024, 15);
+    std::vector<BandFrame> frames (input.size());
+
+    ScopedAllocationCounter allocations;
+    int step = 0;
+    for (int slope : {slope24, slope12})
+        for (int bands : {3, 2, 1})
+        {
+            ++step;
+            splitter.updateFilters (100.0f + 50.0f * (float) step, 9000.0f - 100.0f * (float) step, slope, bands, true);
+            splitter.splitPair (LaneKernels::best(), 0, input.data(), input.data(), (int) input.size(), frames.data());
+        }
+
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_GT (splitter.getFirComputations(), 0);
+}
 
 TEST (BandSplitterTest, ConstructionAllocatesNothing)
 {
@@ -737,3 +763,4 @@ INSTANTIATE_TEST_SUITE_P (EveryMode, BandSplitterPairs,
                                                                  Crossover{300.0f, 3000.0f, slope12, 2, true},
                                                                  Crossover{300.0f, 3000.0f, slope24, 1, true}),
                                               ::testing::Bool()));
+} // namespace BandSplitterTest

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ConvolverTest
 {
 std::vector<float> randomSignal (int length, unsigned seed)
 {
@@ -505,4 +505,4 @@ TEST (Convolver, ProcessingResettingAndLoadingDoNotAllocate)
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_TRUE (std::isfinite (sink + std::accumulate (input.begin(), input.end(), 0.0f)));
 }
-} // namespace
+} // namespace ConvolverTest

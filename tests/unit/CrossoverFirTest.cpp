@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "dsp/CrossoverFir.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace CrossoverFirTest
 {
 struct DesignCase
 {
@@ -45,7 +46,6 @@ std::vector<float> quickTaps (const DesignCase& c)
     fir.planBlock (512, false, true);
     return fir.getTaps();
 }
-} // namespace
 
 // The quick design of a moving crossover (FFTW's real FFT) gives the exact design's
 // taps (JUCE's complex FFT, as the FIRs have always been designed) up to rounding.
@@ -101,7 +101,7 @@ TEST (CrossoverFir, OfflineABlockMakesADueDesignItself)
 }
 
 // In real time, a block never makes a design: it goes on with what it has until a
-// worker has made it, and never allocates.
+// worker has made it, and never allocates, frees, locks, or waits for or wakes the worker.
 TEST (CrossoverFir, InRealTimeABlockNeverDesigns)
 {
     CrossoverFir fir;
@@ -110,6 +110,7 @@ TEST (CrossoverFir, InRealTimeABlockNeverDesigns)
     std::vector<float> block (512, 0.0f), out (512);
 
     const ScopedAllocationCounter allocations;
+    const ScopedLockCounter synchronisation;
     auto requested = false;
     for (int n = 0; n < 12; ++n)
     {
@@ -123,6 +124,7 @@ TEST (CrossoverFir, InRealTimeABlockNeverDesigns)
             fir.convolver (c).process (block.data(), out.data(), 512);
     }
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (synchronisation.count(), 0u);
     EXPECT_TRUE (fir.isDesignPending());
     EXPECT_EQ (fir.getNumCrossfades(), 0);
 
@@ -180,3 +182,4 @@ TEST (CrossoverFir, PlaysTheLastDesignAfterItStopsAndStartsAgain)
     for (size_t k = 0; k < taps.size(); ++k)
         ASSERT_NEAR (response[1024 + k], taps[k], 1.0e-6f) << k;
 }
+} // namespace CrossoverFirTest

@@ -12,7 +12,7 @@ using namespace Dovrel;
 
 using namespace DistortionCurves;
 
-namespace
+namespace DistortionFunctionTest
 {
 constexpr int zeroEntry = 250; // entry of input 0
 constexpr int entriesPerUnit = 50;
@@ -61,7 +61,6 @@ bool isStrictly (bool rising, const DistortionFunction& curve, int first, int la
             return false;
     return true;
 }
-} // namespace
 
 TEST (DistortionFunctionList, HoldsTheSevenCurvesInTypeOrderWithTheirGains)
 {
@@ -308,3 +307,4 @@ TEST_F (DistortionFunctionLookup, ReadsTheFirstEntryForNaN)
     ramp.values[0] = -7.0f;
     EXPECT_EQ (valueAt (ramp, std::numeric_limits<float>::quiet_NaN()), -7.0f);
 }
+} // namespace DistortionFunctionTest

@@ -12,7 +12,7 @@ using namespace Dovrel;
 
 using namespace DistortionCurves;
 
-namespace
+namespace DistortionStageTest
 {
 constexpr float pi = 3.14159265358979f;
 
@@ -30,7 +30,6 @@ float typeAt (int n, float fractionOfStep)
 {
     return ((float) n + fractionOfStep) / 6.0f;
 }
-} // namespace
 
 class DistortionStageTest : public ::testing::Test
 {
@@ -227,3 +226,4 @@ TEST_F (DistortionStageTest, NeitherUpdateNorProcessingAllocates)
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_TRUE (std::isfinite (sink));
 }
+} // namespace DistortionStageTest

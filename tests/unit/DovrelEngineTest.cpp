@@ -14,7 +14,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace DovrelEngineTest
 {
 /** The engine on its own, as the tools and benchmarks use it. */
 struct EngineRig
@@ -86,7 +86,6 @@ void expectIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer
         for (int n = 0; n < a.getNumSamples(); ++n)
             ASSERT_EQ (a.getSample (c, n), b.getSample (c, n)) << what << ", channel " << c << ", sample " << n;
 }
-} // namespace
 
 // NaN and infinities from upstream, at single samples and in runs, in every mode:
 // the output stays finite and is exactly what the same input with zeros in their
@@ -208,8 +207,6 @@ TEST (EngineBlocks, LongerThanAnnouncedAllocateNothingInThePlugIn)
     }
 }
 
-namespace
-{
 struct GlideCase
 {
     const char* name;
@@ -228,7 +225,6 @@ std::vector<GlideCase> glideCases()
          [] (ParameterSnapshot& p) { p.postGain = 0.5f; }},
     };
 }
-} // namespace
 
 // A gain change on a steady signal glides over about 20 ms instead of stepping at
 // the block boundary, and then settles exactly where the new setting puts it.
@@ -315,8 +311,6 @@ TEST (EngineGlides, ASteadySettingIsExactlyUnsmoothed)
     }
 }
 
-namespace
-{
 float cutoffParameter (double hz)
 {
     return (float) (std::log (hz / 20.0) / std::log (1000.0));
@@ -325,16 +319,20 @@ float cutoffParameter (double hz)
 /** Magnitude in dB of a real signal's spectrum at frequency hz (a single DFT bin). */
 double magnitudeDb (const std::vector<double>& x, double rate, double hz)
 {
-    std::complex<double> sum;
+    // The complex products written out: std::complex's operator* checks every product
+    // for infinities, which made this the test's longest loop.
     const auto w = -2.0 * juce::MathConstants<double>::pi * hz / rate;
-    const std::complex<double> step (std::cos (w), std::sin (w));
-    std::complex<double> phasor (1.0, 0.0);
+    const auto stepRe = std::cos (w), stepIm = std::sin (w);
+    double sumRe = 0.0, sumIm = 0.0, re = 1.0, im = 0.0;
     for (const auto v : x)
     {
-        sum += v * phasor;
-        phasor *= step;
+        sumRe += v * re;
+        sumIm += v * im;
+        const auto nextRe = re * stepRe - im * stepIm;
+        im = re * stepIm + im * stepRe;
+        re = nextRe;
     }
-    return 20.0 * std::log10 (std::abs (sum) + 1.0e-300);
+    return 20.0 * std::log10 (std::abs (std::complex<double> (sumRe, sumIm)) + 1.0e-300);
 }
 
 std::vector<double> impulseResponse (double rate, const ParameterSnapshot& p)
@@ -347,9 +345,12 @@ std::vector<double> impulseResponse (double rate, const ParameterSnapshot& p)
     std::vector<double> response ((size_t) length);
     for (int n = 0; n < length; ++n)
         response[(size_t) n] = output.getSample (0, n);
+    // The zeros after the tail add nothing to a spectrum: the spectra below are the same
+    // without them, and several times faster to take.
+    while (!response.empty() && response.back() == 0.0)
+        response.pop_back();
     return response;
 }
-} // namespace
 
 // At depth 0 the chain is transparent, so the IIR bands must sum to a flat magnitude
 // at every oversampling factor, for crossovers down to 20 Hz. Measured through the
@@ -378,6 +379,9 @@ TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
                 reference.softerMultibandSlope = softer;
                 reference.numBands = 1;
                 const auto flat = impulseResponse (rate, reference);
+                std::vector<double> flatDb;
+                for (const auto f : frequencies)
+                    flatDb.push_back (magnitudeDb (flat, rate, f));
 
                 for (const auto& c : crossovers)
                 {
@@ -388,13 +392,13 @@ TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
                     const auto response = impulseResponse (rate, p);
 
                     double worst = 0.0, worstAt = 0.0;
-                    for (const auto f : frequencies)
+                    for (size_t i = 0; i < frequencies.size(); ++i)
                     {
-                        const auto deviation = magnitudeDb (response, rate, f) - magnitudeDb (flat, rate, f);
+                        const auto deviation = magnitudeDb (response, rate, frequencies[i]) - flatDb[i];
                         if (std::abs (deviation) > std::abs (worst))
                         {
                             worst = deviation;
-                            worstAt = f;
+                            worstAt = frequencies[i];
                         }
                     }
                     EXPECT_LT (std::abs (worst), 0.01)
@@ -403,3 +407,4 @@ TEST (EngineCrossovers, IirBandSumIsFlatAtEveryFactor)
                 }
             }
 }
+} // namespace DovrelEngineTest

@@ -14,7 +14,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace DynamicsProcessorTest
 {
 using Tuning = DynamicsProcessor::BandTuning;
 
@@ -57,7 +57,6 @@ std::uint32_t bitsOf (float value)
 }
 
 constexpr double pi = 3.14159265358979323846;
-} // namespace
 
 /** One band driven the way the block processing chain drives it. */
 class DynamicsProcessorTest : public ::testing::Test
@@ -573,3 +572,4 @@ TEST_F (DynamicsProcessorTest, AudioThreadCallsDoNotAllocate)
 
     EXPECT_EQ (counter.count(), 0u);
 }
+} // namespace DynamicsProcessorTest

@@ -9,7 +9,7 @@ using namespace Dovrel;
 
 namespace ID = ParameterIDs;
 
-namespace
+namespace EngineChainTest
 {
 juce::AudioBuffer<float> impulse (int channels, int samples, int at = 0)
 {
@@ -38,7 +38,6 @@ void setEverythingLoud (EngineHarness& engine)
     engine.set (ID::gainHigh, -1.0f);
     engine.set (ID::expansionMid, 1.0f);
 }
-} // namespace
 
 TEST (EngineChain, MixZeroLeavesOnlyTheAllPassBandSum)
 {
@@ -328,3 +327,4 @@ TEST (EngineChain, TheBlockThatChangesTheFactorAllocatesNothing)
     EXPECT_EQ (allocationsOfOneBlock(), 0u);
     EXPECT_EQ (allocationsOfOneBlock(), 0u);
 }
+} // namespace EngineChainTest

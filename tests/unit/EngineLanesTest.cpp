@@ -2,6 +2,7 @@
 
 #include "EngineHarness.h"
 #include "ReferenceChain.h"
+#include "EngineModes.h"
 #include "engine/DovrelEngine.h"
 
 #include <cmath>
@@ -9,12 +10,13 @@
 #include <string>
 
 using namespace Dovrel;
+using namespace EngineModes;
 
 // The engine's SIMD path (the channel pair and the three bands as lanes, block by
 // block) against the per-sample reference model of tests/support (ReferenceChain:
 // every sample through the reference split and dynamics), in every mode and the
 // settings that change what the lanes do.
-namespace
+namespace EngineLanesTest
 {
 struct SettingsCase
 {
@@ -126,14 +128,6 @@ const SettingsCase settingsCases[] = {
      }},
 };
 
-struct Mode
-{
-    int oversampleMode;
-    bool linearPhase;
-};
-
-constexpr Mode modes[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
-
 /** Drums, bass and a chord, with quiet stretches so that every band passes both
     thresholds and the floor. */
 juce::AudioBuffer<float> material (int channels, int samples, double rate)
@@ -154,13 +148,6 @@ juce::AudioBuffer<float> material (int channels, int samples, double rate)
                            return (float) (swell * (0.6 * kick + bass + chord)) + 0.02f * (random.nextFloat() - 0.5f);
                        });
 }
-
-enum class Path
-{
-    scalar,
-    baseline,
-    avx2
-};
 
 juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, Path path, EngineLevels& levelsOut,
                                  std::array<float, 6>& bandLevels,
@@ -210,7 +197,6 @@ juce::AudioBuffer<float> render (const ParameterSnapshot& p, int channels, Path 
 class EngineLanes : public ::testing::TestWithParam<std::tuple<Mode, size_t, Path>>
 {
 };
-} // namespace
 
 TEST_P (EngineLanes, MatchTheScalarPathSampleBySample)
 {
@@ -272,3 +258,4 @@ INSTANTIATE_TEST_SUITE_P (EveryModeAndSetting, EngineLanes,
                                       name += *c;
                               return name;
                           });
+} // namespace EngineLanesTest

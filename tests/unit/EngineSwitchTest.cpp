@@ -12,7 +12,7 @@ using namespace Dovrel;
 
 namespace ID = ParameterIDs;
 
-namespace
+namespace EngineSwitchTest
 {
 struct Setting
 {
@@ -74,18 +74,16 @@ std::vector<SwitchCase> switchCases()
           {{ID::oversampleMode, 0.0f}, {ID::linearPhase, 0.0f}, {ID::bypassAll, 1.0f}});
     return cases;
 }
-} // namespace
 
-// Every switch a user or host can make during playback, in both directions, from
-// every oversampling factor and crossover kind: the block that sees it allocates
-// nothing and takes no lock.
-TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
+/** Runs test once from every oversampling factor and crossover kind, with an engine
+    prepared at 44.1 kHz in blocks of 256 that has played the block of noise it is
+    given, so that every switch finds the chain running. */
+template <typename Test> void fromEveryBaseMode (Test&& test)
 {
-    const auto cases = switchCases();
-
     for (const float mode : {0.0f, 1.0f, 2.0f})
         for (const float linearPhase : {0.0f, 1.0f})
         {
+            SCOPED_TRACE (::testing::Message() << "base mode " << mode << " linear phase " << linearPhase);
             EngineHarness engine;
             engine.setBusy (mode, linearPhase);
             engine.prepare (44100.0, 256);
@@ -93,7 +91,20 @@ TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
             auto buffer = noiseSignal (2, 256, 0.5f);
             juce::MidiBuffer midi;
             engine.processor.processBlock (buffer, midi);
+            test (engine, buffer, midi);
+        }
+}
 
+// Every switch a user or host can make during playback, in both directions, from
+// every oversampling factor and crossover kind: the block that sees it neither
+// allocates nor frees, takes no lock, and waits for and wakes no thread.
+TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
+{
+    const auto cases = switchCases();
+
+    fromEveryBaseMode (
+        [&] (EngineHarness& engine, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+        {
             for (const auto& c : cases)
                 for (const auto* settings : {&c.from, &c.to})
                 {
@@ -105,16 +116,53 @@ TEST (EngineSwitches, NoSwitchAllocatesOrLocks)
                     const auto allocated = allocations.count();
                     const auto locked = locks.count();
 
-                    EXPECT_EQ (allocated, 0u)
-                        << "base mode " << mode << " linear phase " << linearPhase << ": " << describe (*settings);
-                    EXPECT_EQ (locked, 0u)
-                        << "base mode " << mode << " linear phase " << linearPhase << ": " << describe (*settings);
+                    EXPECT_EQ (allocated, 0u) << describe (*settings);
+                    EXPECT_EQ (locked, 0u) << describe (*settings);
                 }
-        }
+        });
 }
 
-namespace
+// The same switches while the host bypasses the plug-in, which keeps the engine
+// running underneath and follows its latency, and the host's bypass itself switched
+// on and off: nothing on the heap, no lock, no wait or wake-up, no system call.
+TEST (EngineSwitches, UnderTheHostsBypassNoSwitchTouchesTheHeapLocksOrWakes)
 {
+    const auto cases = switchCases();
+
+    fromEveryBaseMode (
+        [&] (EngineHarness& engine, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+        {
+            const auto expectNothingInABlock = [&] (bool hostBypassed, const std::string& what)
+            {
+                std::size_t heap = 0, synchronisation = 0, systemCalls = 0;
+                {
+                    const ScopedAllocationCounter heapCounter;
+                    const ScopedLockCounter synchronisationCounter;
+                    const ScopedSystemCallCounter systemCallCounter;
+                    if (hostBypassed)
+                        engine.processor.processBlockBypassed (buffer, midi);
+                    else
+                        engine.processor.processBlock (buffer, midi);
+                    heap = heapCounter.count();
+                    synchronisation = synchronisationCounter.count();
+                    systemCalls = systemCallCounter.count();
+                }
+                EXPECT_EQ (heap, 0u) << what;
+                EXPECT_EQ (synchronisation, 0u) << what;
+                EXPECT_EQ (systemCalls, 0u) << what;
+            };
+
+            expectNothingInABlock (true, "host bypass on");
+            for (const auto& c : cases)
+                for (const auto* settings : {&c.from, &c.to})
+                {
+                    apply (engine, *settings);
+                    expectNothingInABlock (true, describe (*settings));
+                }
+            expectNothingInABlock (false, "host bypass off");
+        });
+}
+
 struct StaleCase
 {
     const char* name;
@@ -149,7 +197,6 @@ std::vector<StaleCase> staleCases()
          {{ID::oversampleMode, 2.0f}}},
     };
 }
-} // namespace
 
 // Loud noise in one mode; a switch stops part of the chain; silence until all that
 // still runs has died away; the switch back. What starts again must start from
@@ -180,3 +227,4 @@ TEST (EngineSwitches, NothingOlderThanTheSwitchComesOut)
         EXPECT_EQ (after.getMagnitude (1, 0, after.getNumSamples()), 0.0f) << c.name;
     }
 }
+} // namespace EngineSwitchTest

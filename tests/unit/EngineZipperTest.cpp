@@ -2,6 +2,7 @@
 
 #include "ReferenceChain.h"
 #include "ZipperMeasure.h"
+#include "EngineModes.h"
 #include "engine/DovrelEngine.h"
 
 #include <cmath>
@@ -13,13 +14,16 @@
 #include <vector>
 
 using namespace Dovrel;
+using namespace EngineModes;
 
 // Zipper noise: a 110 + 330 Hz tone through the engine while one parameter is swept
 // linearly, the host giving one value per block, once in blocks of 512 samples and
 // once in blocks of 32. A parameter that steps at block boundaries steps differently
 // in the two renders; what differs above 2.5 kHz (the tone has nothing there) is the
-// zipper noise. Set DOVREL_PRINT_ZIPPER to see every figure.
-namespace
+// zipper noise. The tone peaks at -12 and at -10 dBFS: the louder one drives the
+// distortion stages harder and the band dynamics with them. Set DOVREL_PRINT_ZIPPER
+// to see every figure.
+namespace EngineZipperTest
 {
 constexpr double rate = 44100.0;
 constexpr int longBlock = 512, shortBlock = 32;
@@ -76,24 +80,19 @@ const SweepCase sweepCases[] = {
     {"gainMid", [] (ParameterSnapshot& p, float v) { p.gain[1] = v; }, -0.5f, 0.5f},
 };
 
-struct Mode
+juce::AudioBuffer<float> tone (int channels, int samples, float peak = ZipperMeasure::minus12dBFS)
 {
-    int oversampleMode;
-    bool linearPhase;
+    return ZipperMeasure::tone (channels, samples, rate, peak);
+}
+
+/** The tone's peaks the sweeps run at, with the suffixes of their test names. */
+struct ToneLevel
+{
+    float peak;
+    const char* suffix;
 };
 
-constexpr Mode modes[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
-
-std::string modeName (const Mode& mode)
-{
-    return std::string (mode.linearPhase ? "LinearPhase" : "Iir") +
-           (mode.oversampleMode == 0 ? "1x" : (mode.oversampleMode == 1 ? "2x" : "8x"));
-}
-
-juce::AudioBuffer<float> tone (int channels, int samples)
-{
-    return ZipperMeasure::tone (channels, samples, rate);
-}
+constexpr ToneLevel toneLevels[] = {{ZipperMeasure::minus12dBFS, ""}, {ZipperMeasure::minus10dBFS, "_Minus10dBFS"}};
 
 float sweepValue (const SweepCase& sweep, int position)
 {
@@ -101,7 +100,7 @@ float sweepValue (const SweepCase& sweep, int position)
     return (float) (sweep.from + progress * (sweep.to - sweep.from));
 }
 
-juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int blockSize)
+juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int blockSize, float peak)
 {
     ParameterSnapshot p;
     p.oversampleMode = mode.oversampleMode;
@@ -115,7 +114,7 @@ juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int b
     engine.setNoiseSeed (17);
     engine.setNonRealtime (true);
 
-    auto buffer = tone (sweep.channels, totalLength);
+    auto buffer = tone (sweep.channels, totalLength, peak);
     for (int position = 0; position < buffer.getNumSamples(); position += blockSize)
     {
         sweep.set (p, sweepValue (sweep, position));
@@ -129,47 +128,45 @@ juce::AudioBuffer<float> render (const Mode& mode, const SweepCase& sweep, int b
 
 using ZipperMeasure::decibels;
 
-class EngineZipper : public ::testing::TestWithParam<std::tuple<Mode, size_t>>
+class EngineZipper : public ::testing::TestWithParam<std::tuple<Mode, size_t, size_t>>
 {
 };
-} // namespace
 
 TEST_P (EngineZipper, SweptParameterStaysBelowMinus80dBFS)
 {
-    const auto [mode, index] = GetParam();
+    const auto [mode, index, level] = GetParam();
     const auto& sweep = sweepCases[index];
+    const auto peak = toneLevels[level].peak;
 
-    const auto longBlocks = render (mode, sweep, longBlock);
-    const auto shortBlocks = render (mode, sweep, shortBlock);
+    const auto longBlocks = render (mode, sweep, longBlock, peak);
+    const auto shortBlocks = render (mode, sweep, shortBlock, peak);
     const auto zipperDb = ZipperMeasure::zipperPeakDb (longBlocks, shortBlocks, rate);
 
     if (std::getenv ("DOVREL_PRINT_ZIPPER") != nullptr)
-        std::printf ("zipper %-14s %-20s %8.1f dBFS   output %6.1f dBFS\n", modeName (mode).c_str(), sweep.name,
-                     zipperDb, decibels (longBlocks.getMagnitude (0, longBlocks.getNumSamples())));
+        std::printf ("zipper %-14s %-20s tone %5.1f dBFS %8.1f dBFS   output %6.1f dBFS\n", modeName (mode).c_str(),
+                     sweep.name, decibels (peak), zipperDb,
+                     decibels (longBlocks.getMagnitude (0, longBlocks.getNumSamples())));
 
-    EXPECT_LT (zipperDb, limitDb) << sweep.name << " from " << sweep.from << " to " << sweep.to;
+    EXPECT_LT (zipperDb, limitDb) << sweep.name << " from " << sweep.from << " to " << sweep.to << ", tone at "
+                                  << decibels (peak) << " dBFS";
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    EveryParameterAndMode, EngineZipper,
-    ::testing::Combine (::testing::ValuesIn (modes), ::testing::Range ((size_t) 0, std::size (sweepCases))),
-    [] (const auto& info)
-    { return modeName (std::get<0> (info.param)) + "_" + sweepCases[std::get<1> (info.param)].name; });
+INSTANTIATE_TEST_SUITE_P (EveryParameterAndMode, EngineZipper,
+                          ::testing::Combine (::testing::ValuesIn (modes),
+                                              ::testing::Range ((size_t) 0, std::size (sweepCases)),
+                                              ::testing::Range ((size_t) 0, std::size (toneLevels))),
+                          [] (const auto& info)
+                          {
+                              return modeName (std::get<0> (info.param)) + "_" +
+                                     sweepCases[std::get<1> (info.param)].name +
+                                     toneLevels[std::get<2> (info.param)].suffix;
+                          });
 
 // A parameter held still gives, bit for bit, what the engine gave before parameters
 // glided. The figures were recorded with that engine (commit f6008f1) on x86-64;
 // another processor or another build of the maths and FFT libraries may round
 // differently: DOVREL_RECORD_TODAYS_OUTPUT=1 prints this engine's figures in the
 // tables' layout, to compare with a recording made there by the old engine.
-namespace
-{
-enum class Path
-{
-    scalar,
-    baseline,
-    avx2
-};
-
 /** The tone swelling and fading, with a little of the high band and of noise, so
     that every band passes both thresholds. */
 juce::AudioBuffer<float> swellingTone (int channels, int samples)
@@ -292,7 +289,6 @@ class EngineHeld : public ::testing::TestWithParam<std::tuple<size_t, size_t>>
 class EnginePaths : public ::testing::TestWithParam<std::tuple<Path, size_t>>
 {
 };
-} // namespace
 
 TEST_P (EngineHeld, ParameterHeldStillGivesTodaysOutput)
 {
@@ -350,3 +346,4 @@ INSTANTIATE_TEST_SUITE_P (EveryPathAndMode, EnginePaths,
                                                                            : "Avx2_") +
                                      modeName (modes[std::get<1> (info.param)]);
                           });
+} // namespace EngineZipperTest

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace EnvelopeDetectorTest
 {
 OV::EnvelopeDetector makeDetector (float sampleRate, float attackMs, float releaseMs, bool rms, bool decibels)
 {
@@ -17,7 +17,6 @@ OV::EnvelopeDetector makeDetector (float sampleRate, float attackMs, float relea
 }
 
 constexpr double pi = 3.14159265358979323846;
-} // namespace
 
 //==============================================================================
 struct TimeCase
@@ -228,3 +227,4 @@ TEST (EnvelopeDetector, PrepareClearsTheEnvelopeButSetTimesKeepsIt)
     EXPECT_TRUE (detector.outputDecibels);
     EXPECT_EQ (detector.processSample (0.0f), -96.0f);
 }
+} // namespace EnvelopeDetectorTest

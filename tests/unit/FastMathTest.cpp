@@ -6,7 +6,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace FastMathTest
 {
 /** The four lanes of a batch for one input, spread a little so that every lane is checked. */
 template <typename Function> std::array<float, 4> evaluate (Function function, std::array<float, 4> inputs)
@@ -15,7 +15,6 @@ template <typename Function> std::array<float, 4> evaluate (Function function, s
     function (FloatLanes::load_unaligned (inputs.data())).store_aligned (out.data());
     return out;
 }
-} // namespace
 
 // Across every power of two a level can take and finely within each octave, against
 // double-precision log2: within a millionth of an octave, or of the result where that
@@ -64,3 +63,4 @@ TEST (FastMath, Exp2ClampsInsteadOfOverflowing)
     EXPECT_NEAR (got[2], std::exp2 (127.0f), 1.0e-6 * std::exp2 (127.0));
     EXPECT_TRUE (std::isfinite (got[3]));
 }
+} // namespace FastMathTest

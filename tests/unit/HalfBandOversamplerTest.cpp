@@ -12,7 +12,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace HalfBandOversamplerTest
 {
 constexpr int maxBlock = 512;
 constexpr int signalLength = 3000;
@@ -142,7 +142,6 @@ void PrintTo (const Case& c, std::ostream* os)
 class HalfBandOversamplerMatchesJuce : public ::testing::TestWithParam<Case>
 {
 };
-} // namespace
 
 TEST_P (HalfBandOversamplerMatchesJuce, OversampledAndDownsampledBlocks)
 {
@@ -257,3 +256,4 @@ TEST (HalfBandOversampler, BeforePrepareDoesNothing)
 
     EXPECT_EQ (maxDifference (host, juce::dsp::AudioBlock<float> (original)), 0.0f);
 }
+} // namespace HalfBandOversamplerTest

@@ -7,7 +7,7 @@ using namespace Dovrel;
 
 namespace ID = ParameterIDs;
 
-namespace
+namespace LatencyReactionTest
 {
 struct LatencyFixture : ::testing::Test
 {
@@ -27,7 +27,6 @@ struct LatencyFixture : ::testing::Test
     EngineHarness engine;
     int crossover = 0, twoTimes = 0, eightTimes = 0;
 };
-} // namespace
 
 TEST_F (LatencyFixture, FollowsEveryLatencyParameterAtOnce)
 {
@@ -120,3 +119,4 @@ TEST (LatencyReactions, AllBandsBypassedNeedsAllThree)
     EXPECT_TRUE (p.areAllBandsBypassed (true, ID::bypassMid, ID::bypassHigh));
     EXPECT_FALSE (p.areAllBandsBypassed (false, ID::bypassMid, ID::bypassHigh));
 }
+} // namespace LatencyReactionTest

@@ -14,7 +14,7 @@ using namespace Dovrel;
 // time: the FIRs are designed on the engine's worker thread and crossfaded in, so the
 // audio thread designs nothing, allocates nothing, takes no lock and makes no system
 // call, and the sweep moves without a click.
-namespace
+namespace LinearPhaseSweepTest
 {
 constexpr double rate = 44100.0;
 constexpr int block = 512, smallBlock = 32;
@@ -139,7 +139,6 @@ double highPeakDb (const juce::AudioBuffer<float>& buffer, int from)
 class LinearPhaseSweep : public ::testing::TestWithParam<SweepCase>
 {
 };
-} // namespace
 
 TEST_P (LinearPhaseSweep, DesignsNothingOnTheAudioThreadAndMovesWithoutAClick)
 {
@@ -226,3 +225,4 @@ TEST (LinearPhaseSweep, ALateWorkerNeverHoldsTheAudioUp)
                             true);
     EXPECT_EQ (fir.getTaps(), atTheEnd.getLowFir().getTaps());
 }
+} // namespace LinearPhaseSweepTest

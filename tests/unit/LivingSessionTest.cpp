@@ -14,7 +14,7 @@ using namespace Dovrel;
 
 namespace ID = ParameterIDs;
 
-namespace
+namespace LivingSessionTest
 {
 /** What a host attaches to every plug-in: it learns of latency changes through it. */
 struct HostListener : juce::AudioProcessorListener
@@ -55,7 +55,6 @@ juce::AudioBuffer<float> sine (int channels, int samples, float amplitude, float
                        [=] (int, int n)
                        { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * n / rate); });
 }
-} // namespace
 
 // A host automating a latency parameter changes it on its audio thread, between blocks.
 // There the plug-in only records the new latency: no allocation, no system call, no
@@ -301,3 +300,4 @@ TEST (HostReset, LeavesNothingOfTheAudioBefore)
             EXPECT_EQ (peakOf (engine.run (silence)), 0.0f);
         }
 }
+} // namespace LivingSessionTest

@@ -4,7 +4,7 @@
 
 using namespace OV::ParamTypes;
 
-namespace
+namespace ParamTypesTest
 {
 GenericRange::Options levelOptions()
 {
@@ -54,7 +54,6 @@ struct ReadCase
     const char* text;
     float normalised;
 };
-} // namespace
 
 TEST (ParameterText, ShowsEveryTypeAsTheHostSeesIt)
 {
@@ -198,3 +197,4 @@ TEST (ParameterText, TextThatReadsAsNotANumberGivesAValueInRange)
         }
     }
 }
+} // namespace ParamTypesTest

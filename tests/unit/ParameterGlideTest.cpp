@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "engine/ParameterGlide.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace ParameterGlideTest
 {
 constexpr double rate = 48000.0;
 
@@ -50,7 +51,6 @@ const Automation automations[] = {
     {"ramp, hold, ramp",
      [] (int n) { return n < 4096 ? (float) n / 4096.0f : (n < 12288 ? 1.0f : 1.0f + (float) (n - 12288) / 1024.0f); }},
 };
-} // namespace
 
 // Automation that changes course only where both hosts start a block comes out the
 // same, whatever the block sizes up to the glide's delay.
@@ -162,6 +162,7 @@ TEST (ParameterGlide, NeverAllocatesAfterPreparation)
     g.prepare (rate, 8.0 * rate, 4096);
 
     ScopedAllocationCounter allocations;
+    const ScopedLockCounter synchronisation;
     for (int block = 0; block < 200; ++block)
     {
         g.setTarget ((float) (block % 7));
@@ -170,4 +171,6 @@ TEST (ParameterGlide, NeverAllocatesAfterPreparation)
             g.setSampleRate (8.0 * rate);
     }
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (synchronisation.count(), 0u);
 }
+} // namespace ParameterGlideTest

@@ -10,7 +10,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace ParameterLayoutTest
 {
 enum class Kind
 {
@@ -94,7 +94,6 @@ bool hasKind (const juce::AudioProcessorParameter* p, Kind kind)
     }
     return false;
 }
-} // namespace
 
 TEST (ParameterLayout, ListsEveryParameterInOrderWithItsTypeRangeAndDefault)
 {
@@ -196,3 +195,4 @@ TEST (ParameterLayout, IntegerParametersAcceptOnlyTheirValues)
         EXPECT_TRUE (mode == 0.0f || mode == 1.0f || mode == 2.0f) << v;
     }
 }
+} // namespace ParameterLayoutTest

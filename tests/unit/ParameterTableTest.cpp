@@ -5,7 +5,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace ParameterTableTest
 {
 using Dovrel::ParameterIndex;
 using Dovrel::ParameterKind;
@@ -119,4 +119,4 @@ TEST (ParameterTable, LatencyAndPresetFlags)
                                                   "linearPhase"}));
     EXPECT_EQ (notInPresets, std::vector<std::string>{"bypassAll"});
 }
-} // namespace
+} // namespace ParameterTableTest

@@ -5,7 +5,7 @@
 #include "Preferences/PreferencesManager.h"
 #include "ScopedPreferencesHome.h"
 
-namespace
+namespace PreferencesManagerTest
 {
 /** The machine-wide fallback file. Preferences are only ever written to the user's file; as
     root (CI) this folder would be writable, so a stray write would show here. */
@@ -50,7 +50,6 @@ protected:
     ScopedPreferencesHome home;
     FileSnapshot machineWideBefore = FileSnapshot::of (machineWideFile());
 };
-} // namespace
 
 TEST_F (PreferencesManagerTest, UserFileIsTheVendorFolderUnderHome)
 {
@@ -167,3 +166,4 @@ TEST_F (PreferencesManagerTest, WritesNeverGoToTheMachineWideFile)
     EXPECT_FALSE (preferences.getCommonSettings (false)->needsToBeSaved());
     EXPECT_EQ (valueOnDisk (home.getPreferencesFile(), "theme"), "5");
 }
+} // namespace PreferencesManagerTest

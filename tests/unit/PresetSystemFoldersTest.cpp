@@ -9,7 +9,7 @@
 // Factory banks from the folders a system package installs into (Debian keeps packages
 // out of /opt), joined with the machine-wide folder's.
 
-namespace
+namespace PresetSystemFoldersTest
 {
 class PresetSystemFoldersTest : public ::testing::Test
 {
@@ -40,7 +40,6 @@ protected:
     Dovrel::DovrelAudioProcessor processor;
     std::vector<juce::String> ids{"mix"};
 };
-} // namespace
 
 TEST_F (PresetSystemFoldersTest, BanksOfBothFoldersJoinAndADuplicateIsListedOnce)
 {
@@ -93,3 +92,4 @@ TEST (PresetSystemFolders, FollowTheXdgDataDirectories)
     else
         ::unsetenv ("XDG_DATA_DIRS");
 }
+} // namespace PresetSystemFoldersTest

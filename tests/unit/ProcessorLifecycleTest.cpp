@@ -7,7 +7,7 @@
 
 using namespace Dovrel;
 
-namespace
+namespace ProcessorLifecycleTest
 {
 void setParameter (DovrelAudioProcessor& processor, const char* id, float value)
 {
@@ -40,7 +40,6 @@ juce::AudioBuffer<float> rampBuffer (int channels, int samples)
             buffer.setSample (c, n, 0.001f * (float) (n + 1) * (c == 0 ? 1.0f : -1.0f));
     return buffer;
 }
-} // namespace
 
 TEST (ProcessorIdentity, GivesTheFixedAnswersToTheHost)
 {
@@ -210,3 +209,4 @@ TEST (ProcessorBlocks, PassThroughUntouchedBeforeTheFirstPreparation)
         for (int n = 0; n < 300; ++n)
             ASSERT_EQ (buffer.getSample (c, n), original.getSample (c, n));
 }
+} // namespace ProcessorLifecycleTest

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace RealFftTest
 {
 std::vector<float> randomSignal (int length, unsigned seed)
 {
@@ -87,4 +87,4 @@ TEST (RealFft, MovedInstanceKeepsTransforming)
     EXPECT_FLOAT_EQ (moved.spectrum()[0].real(), 16.0f);
     EXPECT_FLOAT_EQ (std::abs (moved.spectrum()[3]), 0.0f);
 }
-} // namespace
+} // namespace RealFftTest

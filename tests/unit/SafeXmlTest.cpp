@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace
+namespace SafeXmlTest
 {
 using OV::SafeXml;
 
@@ -187,4 +187,4 @@ TEST (SafeXml, FiniteDoubleOnlyForFiniteNumbers)
 
     EXPECT_EQ (SafeXml::getFiniteDouble (element, "missing"), std::nullopt);
 }
-} // namespace
+} // namespace SafeXmlTest

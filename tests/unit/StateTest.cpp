@@ -9,15 +9,8 @@
 
 using namespace Dovrel;
 
-namespace
+namespace StateTest
 {
-juce::MemoryBlock saveState (DovrelAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 juce::MemoryBlock wrapXml (const juce::String& xmlText)
 {
     juce::MemoryBlock block;
@@ -38,12 +31,11 @@ void restore (DovrelAudioProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), (int) block.getSize());
 }
-} // namespace
 
 TEST (PluginState, FreshStateHasTheEnvelopeTheParametersAndTheViewFields)
 {
     DovrelAudioProcessor processor;
-    const auto block = saveState (processor);
+    const auto block = stateOf (processor);
     const auto* bytes = static_cast<const uint8_t*> (block.getData());
 
     ASSERT_GT (block.getSize(), 9u);
@@ -107,7 +99,7 @@ TEST (PluginState, RoundTripRestoresEveryParameterAndViewField)
     source.preDistortionSelected = false;
 
     DovrelAudioProcessor restored;
-    restore (restored, saveState (source));
+    restore (restored, stateOf (source));
 
     const auto expected = parameterValues (source);
     const auto actual = parameterValues (restored);
@@ -190,7 +182,7 @@ TEST (PluginState, DamagedBlocksChangeNothing)
     DovrelAudioProcessor reference;
     reference.apvts.getParameter (ParameterIDs::mix)->setValueNotifyingHost (0.3f);
     reference.presetName = "Kept";
-    const auto valid = saveState (reference);
+    const auto valid = stateOf (reference);
 
     DovrelAudioProcessor processor;
     restore (processor, valid);
@@ -316,7 +308,8 @@ TEST (PluginState, ARepeatedAttributeSavesTheValueInEffect)
     EXPECT_EQ (processor.apvts.getRawParameterValue (ParameterIDs::lowBandCutoff)->load(), 0.25f);
     EXPECT_EQ (processor.presetName, "A");
 
-    restore (again, saveState (processor));
+    restore (again, stateOf (processor));
     EXPECT_EQ (parameterValues (again), parameterValues (processor));
     EXPECT_EQ (again.presetName, "A");
 }
+} // namespace StateTest
