@@ -37,12 +37,15 @@ set(DOVREL_LV2_ENTRY "${CMAKE_SOURCE_DIR}/source/lv2/Lv2Entry.cpp")
 list(REMOVE_ITEM DOVREL_LV2_SOURCES "${DOVREL_LV2_ENTRY}")
 add_library(dovrel_lv2 STATIC ${DOVREL_LV2_SOURCES})
 target_link_libraries(dovrel_lv2 PUBLIC DovrelVX PRIVATE juce::juce_recommended_warning_flags)
-target_compile_definitions(dovrel_lv2 PUBLIC DOVREL_LV2_URI="${DOVREL_LV2_URI}")
 set_target_properties(dovrel_lv2 PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
     VISIBILITY_INLINES_HIDDEN TRUE
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
+
+# The URI on the entry's source alone: a definition of a whole program would be part of
+# its precompiled header, which the programs without it could then not use.
+set_source_files_properties("${DOVREL_LV2_ENTRY}" PROPERTIES COMPILE_DEFINITIONS DOVREL_LV2_URI="${DOVREL_LV2_URI}")
 
 add_library(DovrelVX_LV2 MODULE "${DOVREL_LV2_ENTRY}")
 target_link_libraries(DovrelVX_LV2 PRIVATE dovrel_lv2 juce::juce_recommended_warning_flags)

@@ -1,198 +1,17 @@
+#include "AllocationCounter.h"
+#include "LockCounter.h"
+#include "Lv2PluginRig.h"
+
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
-#include "DesktopCheck.h"
-#include "LockCounter.h"
-#include "MouseEvents.h"
-#include "editor/PluginEditor.h"
-#include "lv2/Lv2PluginInstance.h"
-#include "lv2/Lv2PortLayout.h"
-#include "plugin/PluginProcessor.h"
-
-#include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/instance-access/instance-access.h>
-#include <lv2/options/options.h>
-#include <lv2/state/state.h>
-#include <lv2/ui/ui.h>
-#include <lv2/urid/urid.h>
-
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern "C" const LV2_Descriptor* lv2_descriptor (uint32_t index);
-extern "C" const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index);
-
-namespace Lv2ClientTestRig
+namespace Lv2ClientTest
 {
-using Dovrel::Lv2PortLayout;
-using Dovrel::ParameterIndex;
-
-/** The URID map every LV2 host gives its plug-ins. */
-struct UridMap
-{
-    std::vector<std::string> uris;
-    LV2_URID_Map feature{this, map};
-
-    static LV2_URID map (LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& self = *static_cast<UridMap*> (handle);
-        for (std::size_t i = 0; i < self.uris.size(); ++i)
-            if (self.uris[i] == uri)
-                return (LV2_URID) i + 1;
-        self.uris.emplace_back (uri);
-        return (LV2_URID) self.uris.size();
-    }
-};
-
-/** What a host keeps of a plug-in's state: its properties by key. */
-struct SavedState
-{
-    struct Property
-    {
-        std::string data;
-        std::uint32_t type = 0;
-    };
-    std::map<std::uint32_t, Property> properties;
-
-    static LV2_State_Status store (LV2_State_Handle handle, std::uint32_t key, const void* value, std::size_t size,
-                                   std::uint32_t type, std::uint32_t)
-    {
-        static_cast<SavedState*> (handle)->properties[key] = {std::string (static_cast<const char*> (value), size),
-                                                              type};
-        return LV2_STATE_SUCCESS;
-    }
-
-    static const void* retrieve (LV2_State_Handle handle, std::uint32_t key, std::size_t* size, std::uint32_t* type,
-                                 std::uint32_t* flags)
-    {
-        auto& self = *static_cast<SavedState*> (handle);
-        const auto found = self.properties.find (key);
-        if (found == self.properties.end())
-            return nullptr;
-        *size = found->second.data.size();
-        *type = found->second.type;
-        *flags = LV2_STATE_IS_POD;
-        return found->second.data.data();
-    }
-};
-
-/** One instance driven through the plug-in's descriptor as an LV2 host drives it: every
-    port connected, the controls at their defaults, then run in blocks. */
-struct PluginRig
-{
-    static constexpr int maxBlock = 512;
-    static constexpr double rate = 48000.0;
-
-    UridMap urids;
-    std::int32_t maxBlockLength = maxBlock;
-    std::vector<LV2_Options_Option> options;
-    LV2_Feature mapFeature{LV2_URID__map, &urids.feature};
-    LV2_Feature optionsFeature{LV2_OPTIONS__options, nullptr};
-    std::vector<const LV2_Feature*> features;
-
-    const LV2_Descriptor* descriptor = lv2_descriptor (0);
-    LV2_Handle handle = nullptr;
-
-    std::array<std::vector<float>, 2> in, out;
-    float latency = -1.0f, enabled = 1.0f, freeWheeling = 0.0f;
-    std::array<float, (std::size_t) Dovrel::numParameters> controls{};
-
-    PluginRig()
-    {
-        options.push_back ({LV2_OPTIONS_INSTANCE, 0, urids.map (&urids, LV2_BUF_SIZE__maxBlockLength),
-                            sizeof (std::int32_t), urids.map (&urids, LV2_ATOM__Int), &maxBlockLength});
-        options.push_back ({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
-        optionsFeature.data = options.data();
-        features = {&mapFeature, &optionsFeature, nullptr};
-
-        handle = descriptor->instantiate (descriptor, rate, "", features.data());
-        for (auto& each : in)
-            each.assign (maxBlock, 0.0f);
-        for (auto& each : out)
-            each.assign (maxBlock, 0.0f);
-        for (const auto& p : Dovrel::parameterTable)
-            controls[(std::size_t) p.index] = Lv2PortLayout::rangeOf (p.index).defaultValue;
-
-        connect (Lv2PortLayout::audioIn1, in[0].data());
-        connect (Lv2PortLayout::audioIn2, in[1].data());
-        connect (Lv2PortLayout::audioOut1, out[0].data());
-        connect (Lv2PortLayout::audioOut2, out[1].data());
-        connect (Lv2PortLayout::latency, &latency);
-        connect (Lv2PortLayout::enabled, &enabled);
-        connect (Lv2PortLayout::freeWheeling, &freeWheeling);
-        for (const auto& p : Dovrel::parameterTable)
-            connect (Lv2PortLayout::portOf (p.index), &controls[(std::size_t) p.index]);
-    }
-
-    ~PluginRig()
-    {
-        if (handle != nullptr)
-        {
-            descriptor->deactivate (handle);
-            descriptor->cleanup (handle);
-        }
-    }
-
-    void connect (std::uint32_t port, void* data) { descriptor->connect_port (handle, port, data); }
-    void activate() { descriptor->activate (handle); }
-    void run (std::uint32_t n = maxBlock) { descriptor->run (handle, n); }
-
-    float& control (ParameterIndex index) { return controls[(std::size_t) index]; }
-
-    Dovrel::Lv2PluginInstance& instance() { return *static_cast<Dovrel::Lv2PluginInstance*> (handle); }
-    Dovrel::DovrelAudioProcessor& processor() { return instance().getProcessor(); }
-
-    /** The value the engine runs with, in the parameter's stored units. */
-    float engineValue (ParameterIndex index)
-    {
-        return processor().apvts.getRawParameterValue (Dovrel::idOf (index))->load();
-    }
-
-    const LV2_State_Interface& state()
-    {
-        return *static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface));
-    }
-
-    SavedState save()
-    {
-        SavedState saved;
-        EXPECT_EQ (state().save (handle, SavedState::store, &saved, LV2_STATE_IS_POD, features.data()),
-                   LV2_STATE_SUCCESS);
-        return saved;
-    }
-
-    LV2_State_Status restore (SavedState& saved)
-    {
-        return state().restore (handle, SavedState::retrieve, &saved, 0, features.data());
-    }
-
-    /** A steady tone on both inputs, channel 2 an octave up. */
-    void fillInput (int block)
-    {
-        for (int n = 0; n < maxBlock; ++n)
-            for (int c = 0; c < 2; ++c)
-                in[(std::size_t) c][(std::size_t) n] =
-                    0.25f * std::sin (0.03f * (float) (block * maxBlock + n) * (float) (c + 1));
-    }
-};
-
-/** Lets the message thread run until a condition holds, for at most five seconds. */
-template <typename Condition> bool runMessagesUntil (Condition condition)
-{
-    for (int i = 0; i < 500 && !condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
-}
-} // namespace Lv2ClientTestRig
-
-using namespace Lv2ClientTestRig;
 using Dovrel::idOf;
 using Dovrel::Lv2PortLayout;
 using Dovrel::ParameterIndex;
@@ -261,7 +80,7 @@ TEST (Lv2Client, APortThatChangesSetsItsParameter)
         {ParameterIndex::mix, std::numeric_limits<float>::quiet_NaN(), 1.0f},
     };
 
-    PluginRig rig;
+    Lv2PluginRig rig;
     rig.activate();
     rig.run();
 
@@ -311,9 +130,9 @@ TEST (Lv2Client, APortThatChangesSetsItsParameter)
 // its default, and any later change, do set the parameter.
 TEST (Lv2Client, PortsAtTheirDefaultsLeaveARestoredStateAlone)
 {
-    SavedState saved;
+    Lv2SavedState saved;
     {
-        PluginRig before;
+        Lv2PluginRig before;
         before.activate();
         before.control (ParameterIndex::depth) = 25.0f;
         before.control (ParameterIndex::numBands) = 2.0f;
@@ -322,7 +141,7 @@ TEST (Lv2Client, PortsAtTheirDefaultsLeaveARestoredStateAlone)
     }
     ASSERT_EQ (saved.properties.size(), 1u);
 
-    PluginRig after;
+    Lv2PluginRig after;
     ASSERT_EQ (after.restore (saved), LV2_STATE_SUCCESS);
     after.control (ParameterIndex::numBands) = 1.0f;
     after.activate();
@@ -347,9 +166,9 @@ TEST (Lv2Client, PortsAtTheirDefaultsLeaveARestoredStateAlone)
 // the rest of the processor's state, in the form the LV2 builds before saved it.
 TEST (Lv2Client, TheStateHoldsThePortValuesAndThePresetName)
 {
-    SavedState saved;
+    Lv2SavedState saved;
     {
-        PluginRig before;
+        Lv2PluginRig before;
         before.activate();
         before.control (ParameterIndex::gainMid) = 6.0f;
         before.run();
@@ -375,7 +194,7 @@ TEST (Lv2Client, TheStateHoldsThePortValuesAndThePresetName)
     const auto earlierText = earlier.toBase64Encoding();
     property.data = std::string (earlierText.toRawUTF8(), earlierText.getNumBytesAsUTF8() + 1);
 
-    PluginRig after;
+    Lv2PluginRig after;
     ASSERT_EQ (after.restore (saved), LV2_STATE_SUCCESS);
     EXPECT_NEAR (after.engineValue (ParameterIndex::speed), 0.3f, 1.0e-6f);
     EXPECT_NEAR (after.engineValue (ParameterIndex::gainMid), 0.25f, 1.0e-6f);
@@ -394,7 +213,7 @@ TEST (Lv2Client, TheEnabledPortBypassesWithTheLatencyKept)
     for (const auto mode : {0.0f, 1.0f, 2.0f})
     {
         SCOPED_TRACE ("oversampleMode " + std::to_string (mode));
-        PluginRig rig;
+        Lv2PluginRig rig;
         rig.control (ParameterIndex::oversampleMode) = mode;
         rig.control (ParameterIndex::depth) = 50.0f;
         rig.enabled = 0.0f;
@@ -423,7 +242,7 @@ TEST (Lv2Client, TheEnabledPortBypassesWithTheLatencyKept)
 // engine may do its work in place instead of on its worker thread.)
 TEST (Lv2Client, RunTakesPortChangesWithoutLockAllocationOrSystemCall)
 {
-    PluginRig rig;
+    Lv2PluginRig rig;
     rig.activate();
 
     struct Step
@@ -467,7 +286,7 @@ TEST (Lv2Client, RunTakesPortChangesWithoutLockAllocationOrSystemCall)
                 for (int i = 0; i < 3; ++i)
                 {
                     rig.fillInput (block++);
-                    rig.run ((std::uint32_t) (PluginRig::maxBlock - 37 * i));
+                    rig.run ((std::uint32_t) (Lv2PluginRig::maxBlock - 37 * i));
                 }
             }
             allocations = allocationCounter.count();
@@ -487,103 +306,4 @@ TEST (Lv2Client, RunTakesPortChangesWithoutLockAllocationOrSystemCall)
         for (const auto sample : rig.out[(std::size_t) c])
             ASSERT_TRUE (std::isfinite (sample));
 }
-
-namespace Lv2ClientTestRig
-{
-/** The host side of the editor: the port writes and touch gestures it receives. */
-struct EditorHost
-{
-    struct Event
-    {
-        std::uint32_t port;
-        enum Kind
-        {
-            begin,
-            write,
-            end
-        } kind;
-        float value;
-    };
-    std::vector<Event> events;
-
-    static void write (LV2UI_Controller controller, std::uint32_t port, std::uint32_t size, std::uint32_t format,
-                       const void* buffer)
-    {
-        ASSERT_EQ (size, sizeof (float));
-        ASSERT_EQ (format, 0u);
-        static_cast<EditorHost*> (controller)
-            ->events.push_back ({port, Event::write, *static_cast<const float*> (buffer)});
-    }
-
-    static void touch (LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed)
-    {
-        static_cast<EditorHost*> (handle)->events.push_back ({port, grabbed ? Event::begin : Event::end, 0.0f});
-    }
-};
-} // namespace Lv2ClientTestRig
-
-// The editor opens as the host's LV2 UI on the plug-in's instance; a control moved in it
-// reaches the host's port through the write function, inside a touch gesture.
-TEST (Lv2Client, TheEditorWritesAMovedControlToItsPortInATouchGesture)
-{
-    const auto problem = desktopProblem();
-    ASSERT_TRUE (problem.empty()) << problem;
-
-    PluginRig rig;
-    rig.activate();
-    rig.run();
-
-    EditorHost host;
-    LV2UI_Touch touch{&host, EditorHost::touch};
-    const LV2_Feature instanceAccess{LV2_INSTANCE_ACCESS_URI, rig.handle};
-    const LV2_Feature touchFeature{LV2_UI__touch, &touch};
-    const LV2_Feature* uiFeatures[] = {&instanceAccess, &touchFeature, &rig.mapFeature, nullptr};
-
-    const auto* ui = lv2ui_descriptor (0);
-    ASSERT_NE (ui, nullptr);
-    LV2UI_Widget widget = nullptr;
-    auto uiHandle = ui->instantiate (ui, DOVREL_LV2_URI, "", EditorHost::write, &host, &widget, uiFeatures);
-    ASSERT_NE (uiHandle, nullptr);
-    EXPECT_NE (widget, nullptr);
-
-    auto* editor = dynamic_cast<Dovrel::DovrelAudioProcessorEditor*> (rig.processor().getActiveEditor());
-    ASSERT_NE (editor, nullptr);
-    const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
-    ASSERT_NE (idle, nullptr);
-    EXPECT_EQ (idle->idle (uiHandle), 0);
-    host.events.clear();
-
-    // A drag on the mix control, from its middle down and to the left.
-    auto& slider = editor->mixSlider;
-    const auto middle = slider.getLocalBounds().getCentre().toFloat();
-    slider.mouseDown (mouseEventAt (slider, middle));
-    slider.mouseDrag (mouseEventAt (slider, middle + juce::Point<float> (-30.0f, 30.0f)));
-    slider.mouseUp (mouseEventAt (slider, middle + juce::Point<float> (-30.0f, 30.0f)));
-    EXPECT_EQ (idle->idle (uiHandle), 0);
-
-    const auto mixPort = Lv2PortLayout::portOf (ParameterIndex::mix);
-    const auto mixNow = Lv2PortLayout::toPort (ParameterIndex::mix, rig.engineValue (ParameterIndex::mix));
-    ASSERT_LT (mixNow, 100.0f) << "the drag moved nothing";
-    ASSERT_EQ (host.events.size(), 3u);
-    EXPECT_EQ (host.events[0].kind, EditorHost::Event::begin);
-    EXPECT_EQ (host.events[1].kind, EditorHost::Event::write);
-    EXPECT_EQ (host.events[2].kind, EditorHost::Event::end);
-    for (const auto& event : host.events)
-        EXPECT_EQ (event.port, mixPort);
-    EXPECT_NEAR (host.events[1].value, mixNow, 1.0e-4f);
-
-    // The host's own change of a port reaches the editor through the plug-in, and is
-    // not written back.
-    host.events.clear();
-    rig.control (ParameterIndex::out) = 16.0f;
-    ui->port_event (uiHandle, Lv2PortLayout::portOf (ParameterIndex::out), sizeof (float), 0,
-                    &rig.control (ParameterIndex::out));
-    rig.run();
-    EXPECT_TRUE (runMessagesUntil ([&] { return std::abs (editor->outSlider.getValue() - 0.5) < 1.0e-4; }))
-        << editor->outSlider.getValue();
-    EXPECT_EQ (idle->idle (uiHandle), 0);
-    EXPECT_TRUE (host.events.empty());
-
-    ui->cleanup (uiHandle);
-    EXPECT_EQ (rig.processor().getActiveEditor(), nullptr);
-}
+} // namespace Lv2ClientTest
