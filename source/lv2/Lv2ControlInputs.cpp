@@ -57,7 +57,19 @@ void Lv2ControlInputs::apply() noexcept
     }
 
     if (setNow != 0)
+    {
         changed.fetch_or (setNow);
+        everSet.fetch_or (setNow, std::memory_order_relaxed);
+    }
+}
+
+bool Lv2ControlInputs::holdsItsDefault (ParameterIndex index) const noexcept
+{
+    const auto i = (std::size_t) index;
+    const auto neverSet = (everSet.load (std::memory_order_relaxed) & (std::uint64_t{1} << i)) == 0;
+    // The port as the host holds it now: a value it has just written there that the
+    // audio thread has not taken yet counts too.
+    return neverSet && ports[i] != nullptr && *ports[i] == portDefaults[i];
 }
 
 std::uint64_t Lv2ControlInputs::takeChanged() noexcept

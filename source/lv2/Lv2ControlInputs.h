@@ -37,6 +37,11 @@ public:
     /** The parameters set by apply() since the last call, one bit each by index. */
     std::uint64_t takeChanged() noexcept;
 
+    /** Whether the port holds its default and has never set its parameter: then the
+        parameter is what something else (a restored state, the editor) set, whatever
+        the host shows. Any thread. */
+    bool holdsItsDefault (ParameterIndex index) const noexcept;
+
 private:
     static constexpr std::size_t count = (std::size_t) numParameters;
     static_assert (count <= 64, "one bit a parameter");
@@ -47,6 +52,6 @@ private:
     std::array<float, count> portDefaults{};
     std::array<juce::RangedAudioParameter*, count> parameters{};
     std::array<std::atomic<float>*, count> engineValues{};
-    std::atomic<std::uint64_t> changed{0};
+    std::atomic<std::uint64_t> changed{0}, everSet{0};
 };
 } // namespace Dovrel

@@ -1,5 +1,6 @@
 #include "lv2/Lv2EditorUi.h"
 
+#include "lv2/Lv2ControlInputs.h"
 #include "lv2/Lv2ParameterSync.h"
 #include "lv2/Lv2PluginInstance.h"
 #include "lv2/Lv2PortLayout.h"
@@ -87,7 +88,21 @@ void Lv2EditorUi::portEvent (std::uint32_t port, std::uint32_t size, std::uint32
     if (index == ParameterIndex::count || format != 0 || size != sizeof (float) || data == nullptr)
         return;
 
-    hostValues[(std::size_t) index] = *static_cast<const float*> (data);
+    const auto hostValue = *static_cast<const float*> (data);
+    hostValues[(std::size_t) index] = hostValue;
+
+    // A port that never set its parameter holds the host's default while the plug-in
+    // runs what a restored state (a session from before the ports) or the editor set:
+    // the host is told the value in use, so that its control shows it and its session
+    // saves it.
+    if (!instance.getControlInputs().holdsItsDefault (index))
+        return;
+    const auto running =
+        Lv2PortLayout::toPort (index, instance.getProcessor().apvts.getRawParameterValue (idOf (index))->load());
+    if (samePortValue (running, hostValue))
+        return;
+    pendingValues[(std::size_t) index] = running;
+    pendingWrites.fetch_or (bitOf ((int) index));
 }
 
 void Lv2EditorUi::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)

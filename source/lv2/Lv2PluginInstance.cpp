@@ -133,6 +133,10 @@ void Lv2PluginInstance::connectPort (std::uint32_t port, void* data) noexcept
 
 void Lv2PluginInstance::activate()
 {
+    // The ports the host connected before activating hold the settings to start with:
+    // the engine is prepared with them in place instead of gliding there in its first
+    // cycles, as a render with the same settings starts.
+    controls->apply();
     processor->setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
     processor->prepareToPlay (sampleRate, maximumBlockSize);
     active = true;

@@ -42,6 +42,7 @@ public:
 
     DovrelAudioProcessor& getProcessor() noexcept { return *processor; }
     Lv2ParameterSync& getParameterSync() noexcept { return *sync; }
+    const Lv2ControlInputs& getControlInputs() const noexcept { return *controls; }
     Lv2MessageThread& getMessageThread() noexcept { return *messageThread; }
 
 private:

@@ -257,7 +257,7 @@ std::string Lv2Turtle::plugin (const Identity& identity)
         << "    ] , [\n"
         << "    a lv2:InputPort , lv2:ControlPort ;\n"
         << "    lv2:index " << Lv2PortLayout::freeWheeling << " ;\n"
-        << "    lv2:symbol \"freewheel\" ;\n"
+        << "    lv2:symbol \"freeWheeling\" ;\n"
         << "    lv2:name \"Free-Wheeling\" ;\n"
         << "    lv2:designation lv2:freeWheeling ;\n"
         << "    lv2:portProperty lv2:toggled , pprops:notOnGUI ;\n"

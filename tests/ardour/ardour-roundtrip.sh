@@ -158,5 +158,35 @@ else
     failures=$((failures + 1))
 fi
 
+# A session saved with the LV2 whose parameters were patch properties holds the
+# values in the plug-in's state alone, no port values: reopened with the control
+# ports, the plug-in runs the values of that state (saved again, the state holds them).
+echo "== LV2: a session saved when the parameters were patch properties"
+legacy="$work/session-patch-parameters"
+cp -r "$here/patch-parameter-session" "$legacy"
+export DOVREL_SESSION="$legacy" DOVREL_SESSION_NAME=legacy DOVREL_NAMES="Depth Threshold_Top_Mid Linear_Phase Oversample_Mode Num_Bands"
+marker="$work/before-legacy"
+touch "$marker"
+sleep 1.1
+if opened="$(step legacy 2>&1)"; then
+    echo "$opened"
+    while read -r id stored; do
+        held="$(lv2_saved "$legacy" "$id" "$marker")"
+        echo "    plug-in's saved state after the reopen: $id = $held"
+        near "$held" "$stored" 2>/dev/null ||
+            { echo "FAILED: LV2: the session held $id = $stored, the plug-in runs $held"; failures=$((failures + 1)); }
+    done <<'HELD'
+depth 0.25
+thresholdTopMid 0.75
+linearPhase 1
+oversampleMode 2
+numBands 2
+HELD
+else
+    echo "$opened"
+    echo "FAILED: LV2: the session saved with patch properties could not be opened"
+    failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "both formats keep their parameters through save and reload in Ardour, and the LV2 follows automation"

@@ -6,6 +6,10 @@
 --                           (so that the plug-in's restored state is written anew)
 --                   automate: open it again, give the parameter an automation lane
 --                           that holds DOVREL_VALUE, play it, read and save
+--                   legacy: open a session saved by the LV2 whose parameters were
+--                           patch properties (DOVREL_SESSION_NAME), read every
+--                           control named in DOVREL_NAMES (blanks as _, separated by
+--                           blanks) and save
 --   DOVREL_FORMAT   LV2 or VST3;  DOVREL_PLUGIN  the LV2 URI or the VST3 name
 --   DOVREL_PARAM    the parameter's ID and
 --   DOVREL_NAME     its name, which Ardour shows
@@ -46,7 +50,7 @@ end
 if not AudioEngine:set_backend ("JACK", "", "") then fail ("no JACK backend") end
 if AudioEngine:start (false) ~= 0 then fail ("JACK did not start") end
 
-local function control ()
+local function control_named (wanted)
 	local route = Session:route_by_name ("Track")
 	if route:isnil () then fail ("no track") end
 	local proc = route:nth_plugin (0)
@@ -58,13 +62,15 @@ local function control ()
 			local n = ac:name ()
 			-- Plug-in automation (type 7), by name: the LV2's control ports and the
 			-- VST3's parameters alike.
-			if p:type () == 7 and n == name then
+			if p:type () == 7 and n == wanted then
 				return ac
 			end
 		end
 	end
-	fail ("no control for " .. param)
+	fail ("no control named " .. wanted)
 end
+
+local function control () return control_named (name) end
 
 if step == "create" then
 	if create_session (session, "roundtrip", 48000) == nil then fail ("cannot create the session") end
@@ -113,7 +119,15 @@ elseif step == "automate" then
 	Session:save_state ("", false, false, false, false, false)
 	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 	close_session ()
+elseif step == "legacy" then
+	if load_session (session, os.getenv ("DOVREL_SESSION_NAME")) == nil then fail ("cannot load the session") end
+	run_cycles ()
+	for each in string.gmatch (os.getenv ("DOVREL_NAMES"), "%S+") do
+		print (string.format ("read %s %.6f", each, control_named ((each:gsub ("_", " "))):get_value ()))
+	end
+	Session:save_state ("", false, false, false, false, false)
+	close_session ()
 else
-	fail ("DOVREL_STEP must be create, reload or automate")
+	fail ("DOVREL_STEP must be create, reload, automate or legacy")
 end
 AudioEngine:stop (false)

@@ -51,7 +51,7 @@ struct EditorHost
 
 // The editor opens as the host's LV2 UI on the plug-in's instance; a control moved in it
 // reaches the host's port through the write function, inside a touch gesture.
-TEST (Lv2Client, TheEditorWritesAMovedControlToItsPortInATouchGesture)
+TEST (Lv2EditorUi, TheEditorWritesAMovedControlToItsPortInATouchGesture)
 {
     const auto problem = desktopProblem();
     ASSERT_TRUE (problem.empty()) << problem;
@@ -113,5 +113,55 @@ TEST (Lv2Client, TheEditorWritesAMovedControlToItsPortInATouchGesture)
 
     ui->cleanup (uiHandle);
     EXPECT_EQ (rig.processor().getActiveEditor(), nullptr);
+}
+
+// A session from before the ports restores the plug-in's state while the host's ports
+// hold their defaults: once the editor is open, the host is told the values the plug-in
+// runs with, so that its controls show them; a value the host has just put in a port
+// is left alone.
+TEST (Lv2EditorUi, TheHostLearnsTheValuesOfARestoredStateItsPortsDoNotHold)
+{
+    const auto problem = desktopProblem();
+    ASSERT_TRUE (problem.empty()) << problem;
+
+    Lv2SavedState saved;
+    {
+        Lv2PluginRig before;
+        before.activate();
+        before.control (ParameterIndex::depth) = 25.0f;
+        before.control (ParameterIndex::gainMid) = 6.0f;
+        before.run();
+        saved = before.save();
+    }
+
+    Lv2PluginRig rig;
+    ASSERT_EQ (rig.restore (saved), LV2_STATE_SUCCESS);
+    rig.activate();
+    rig.run();
+
+    EditorHost host;
+    const LV2_Feature instanceAccess{LV2_INSTANCE_ACCESS_URI, rig.handle};
+    const LV2_Feature* uiFeatures[] = {&instanceAccess, &rig.mapFeature, nullptr};
+    const auto* ui = lv2ui_descriptor (0);
+    LV2UI_Widget widget = nullptr;
+    auto uiHandle = ui->instantiate (ui, rig.descriptor->URI, "", EditorHost::write, &host, &widget, uiFeatures);
+    ASSERT_NE (uiHandle, nullptr);
+    const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
+
+    // The host sends every port's value as it opens the editor; it has just moved
+    // gainMid to 3 dB, which the plug-in takes in its next cycle.
+    rig.control (ParameterIndex::gainMid) = 3.0f;
+    for (const auto& p : Dovrel::parameterTable)
+        ui->port_event (uiHandle, Lv2PortLayout::portOf (p.index), sizeof (float), 0, &rig.control (p.index));
+    EXPECT_EQ (idle->idle (uiHandle), 0);
+
+    ASSERT_EQ (host.events.size(), 1u);
+    EXPECT_EQ (host.events[0].port, Lv2PortLayout::portOf (ParameterIndex::depth));
+    EXPECT_EQ (host.events[0].kind, EditorHost::Event::write);
+    EXPECT_NEAR (host.events[0].value, 25.0f, 1.0e-4f);
+
+    rig.run();
+    EXPECT_NEAR (rig.engineValue (ParameterIndex::gainMid), 0.125f, 1.0e-6f);
+    ui->cleanup (uiHandle);
 }
 } // namespace Lv2EditorUiTest

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace Lv2HostTestSupport
+namespace Lv2HostTest
 {
 const juce::String lv2Uri = "https://orvane.audio/plugins/dovrel-vx";
 
@@ -82,9 +82,6 @@ Comparison compare (juce::AudioPluginInstance& lv2, juce::AudioPluginInstance& v
     vst3.releaseResources();
     return result;
 }
-} // namespace Lv2HostTestSupport
-
-using namespace Lv2HostTestSupport;
 
 TEST (Lv2Host, FindsTheParametersAsControlPorts)
 {
@@ -204,3 +201,4 @@ TEST (Lv2Host, OpensOurEditorInTheHostsWindow)
     HostedPlugin::pumpMessages();
     plugin->releaseResources();
 }
+} // namespace Lv2HostTest

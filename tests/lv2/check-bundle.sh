@@ -110,7 +110,7 @@ others = {
     "audio_out_2": {"OutputPort", "AudioPort"},
     "latency": {"OutputPort", "ControlPort"},
     "enabled": {"InputPort", "ControlPort"},
-    "freewheel": {"InputPort", "ControlPort"},
+    "freeWheeling": {"InputPort", "ControlPort"},
 }
 for symbol, types in others.items():
     if symbol not in ports:

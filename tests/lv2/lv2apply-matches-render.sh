@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A file rendered through the built LV2 by lilv's lv2apply, its settings given as
 # control-port values in the parameters' own units, sounds as the same settings do
-# through dovrel-render: the two outputs differ by less than -120 dB of the signal
-# (both lag by the same latency, which neither compensates).
+# through dovrel-render: with the latency compensated (dovrel-render drops it, and the
+# LV2's output is read from the latency it reports on), the two outputs differ by less
+# than -120 dB of the signal.
 #
 # Usage: lv2apply-matches-render.sh <LV2 bundle> <dovrel-render>
 # Exits 77 (skipped) where lv2apply is not installed.
@@ -41,8 +42,9 @@ while IFS='|' read -r name ports params; do
     LV2_PATH="$work/lv2" lv2apply -i "$work/in.wav" -o "$work/lv2.wav" $ports "$uri" >"$work/lv2apply.log" 2>&1 ||
         { cat "$work/lv2apply.log"; echo "FAILED: $name: lv2apply did not render"; failures=$((failures + 1)); continue; }
     # shellcheck disable=SC2086
-    "$render" --quiet --bits 32 $params "$work/in.wav" "$work/render.wav"
-    python3 - "$work/lv2.wav" "$work/render.wav" <<'PYTHON' || { echo "FAILED: $name"; failures=$((failures + 1)); }
+    "$render" --compensate-latency --bits 32 $params "$work/in.wav" "$work/render.wav" >"$work/render.log"
+    latency="$(sed -n 's/^latency *\([0-9]*\) samples.*/\1/p' "$work/render.log")"
+    python3 - "$work/lv2.wav" "$work/render.wav" "$latency" <<'PYTHON' || { echo "FAILED: $name"; failures=$((failures + 1)); }
 import math
 import struct
 import sys
@@ -82,6 +84,10 @@ render_channels, render = samples(sys.argv[2])
 if lv2_channels != render_channels or len(lv2) != len(render):
     sys.exit("the outputs differ in shape: %d channels, %d samples against %d, %d"
              % (lv2_channels, len(lv2), render_channels, len(render)))
+# The LV2's output lags by the latency; dovrel-render's is aligned with the input.
+shift = int(sys.argv[3]) * lv2_channels
+lv2, render = lv2[shift:], render[:len(render) - shift]
+print("    latency %s samples, compensated" % sys.argv[3])
 signal = sum(x * x for x in render)
 difference = sum((a - b) ** 2 for a, b in zip(lv2, render))
 if signal <= 0.0:

@@ -54,7 +54,7 @@ struct Lv2SavedState
                                    std::uint32_t type, std::uint32_t)
     {
         static_cast<Lv2SavedState*> (handle)->properties[key] = {std::string (static_cast<const char*> (value), size),
-                                                              type};
+                                                                 type};
         return LV2_STATE_SUCCESS;
     }
 

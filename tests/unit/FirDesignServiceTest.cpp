@@ -25,8 +25,7 @@ protected:
     }
 
     /** Waits, for at most ten seconds, until the condition holds. */
-    template <typename Condition>
-    static bool eventually (Condition condition)
+    template <typename Condition> static bool eventually (Condition condition)
     {
         for (int i = 0; i < 10000 && !condition(); ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
