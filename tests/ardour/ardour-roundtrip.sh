@@ -72,6 +72,8 @@ near() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b < 1e-4 && b - a < 1e-4) }
 lv2_saved() {
     local state
     state="$(find "$1/plugins" -name state.ttl ${3:+-newer "$3"} -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)"
+    # Ardour writes no new state when the plug-in's equals the one it has: the newest then.
+    [ -n "$state" ] || state="$(find "$1/plugins" -name state.ttl -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)"
     [ -n "$state" ] || { echo "no state saved"; return 0; }
     python3 "$here/lv2-state-value.py" "$state" "$2" 2>&1 || true
 }

@@ -10,7 +10,10 @@ const juce::String lv2Uri = "https://orvane.audio/plugins/dovrel-vx";
 
 std::unique_ptr<juce::AudioPluginInstance> loadLv2 (juce::String& error)
 {
+    // JUCE's LV2 hosting knows only the bundles found on its search path.
     juce::LV2PluginFormat format;
+    const auto bundleFolder = juce::File (DOVREL_LV2_BUNDLE).getParentDirectory();
+    format.searchPathsForPlugins (juce::FileSearchPath (bundleFolder.getFullPathName()), true, false);
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, lv2Uri);
     if (types.size() != 1)
