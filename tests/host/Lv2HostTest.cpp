@@ -24,7 +24,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2 (juce::String& error)
     return format.createInstanceFromDescription (*types[0], 48000.0, 256, error);
 }
 
-/** Both formats of the same code, set alike and fed alike: their outputs and latencies. */
 struct Comparison
 {
     int firstDifferentBlock = -1;
@@ -32,11 +31,19 @@ struct Comparison
     int lv2Latency = -1, vst3Latency = -1;
 };
 
-Comparison compare (juce::AudioPluginInstance& lv2, juce::AudioPluginInstance& vst3)
+/** Both formats of the same code, prepared, then set alike by `setUp`, then fed alike:
+    their outputs and latencies. The settings come after prepareToPlay, as a host's user
+    makes them: JUCE's LV2 hosting re-creates the instance there from a state saved
+    before it has written its parameters' values to their ports, and then reads its
+    parameters back from those ports, so a value set before it never reaches the plug-in. */
+template <typename SetUp>
+Comparison compare (juce::AudioPluginInstance& lv2, juce::AudioPluginInstance& vst3, SetUp&& setUp)
 {
     Comparison result;
     lv2.prepareToPlay (48000.0, 256);
     vst3.prepareToPlay (48000.0, 256);
+    setUp (lv2);
+    setUp (vst3);
     HostedPlugin::pumpMessages();
 
     juce::MidiBuffer midi;
@@ -153,18 +160,21 @@ TEST (Lv2Host, SoundsAndDelaysAsTheVst3InEveryMode)
         ASSERT_NE (vst3, nullptr);
 
         for (auto* each : {lv2.get(), vst3.get()})
-        {
-            for (const auto& [name, value] : settings)
-            {
-                auto* found = HostedPlugin::find (*each, name);
-                ASSERT_NE (found, nullptr) << name;
-                found->setValueNotifyingHost (value);
-            }
-            HostedPlugin::find (*each, "Oversample Mode")->setValueNotifyingHost (mode.oversampling);
-            HostedPlugin::find (*each, "Linear Phase")->setValueNotifyingHost (mode.linearPhase);
-        }
+            for (const auto* name : {"Oversample Mode", "Linear Phase"})
+                ASSERT_NE (HostedPlugin::find (*each, name), nullptr) << name;
+        for (const auto& [name, value] : settings)
+            for (auto* each : {lv2.get(), vst3.get()})
+                ASSERT_NE (HostedPlugin::find (*each, name), nullptr) << name;
 
-        const auto result = compare (*lv2, *vst3);
+        const auto result =
+            compare (*lv2, *vst3,
+                     [&] (juce::AudioPluginInstance& each)
+                     {
+                         for (const auto& [name, value] : settings)
+                             HostedPlugin::find (each, name)->setValueNotifyingHost (value);
+                         HostedPlugin::find (each, "Oversample Mode")->setValueNotifyingHost (mode.oversampling);
+                         HostedPlugin::find (each, "Linear Phase")->setValueNotifyingHost (mode.linearPhase);
+                     });
         EXPECT_GT (result.signalRms, 0.01) << "audio, not silence";
         EXPECT_EQ (result.firstDifferentBlock, -1) << "the outputs part in block " << result.firstDifferentBlock << ", "
                                                    << result.differenceDb << " dB of difference in all";

@@ -32,7 +32,9 @@ mkdir -p "$work/lv2"
 ln -s "$(cd "$bundle" && pwd)" "$work/lv2/"
 uri="$(sed -n 's/^<\(https\?:[^>#]*\)>$/\1/p' "$bundle/manifest.ttl" | head -n 1)"
 
-"$render" --make-test-signal "$work/in.wav" 1.5 >/dev/null
+# In floating point: lv2apply writes its output in the input's format, and a PCM file
+# cannot hold the peaks above full scale that some settings make.
+"$render" --make-test-signal --bits 32 "$work/in.wav" 1.5 >/dev/null
 
 # Each case: the port values for lv2apply, then the same settings for dovrel-render.
 failures=0
