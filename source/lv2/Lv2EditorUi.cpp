@@ -94,8 +94,11 @@ void Lv2EditorUi::portEvent (std::uint32_t port, std::uint32_t size, std::uint32
     // A port that never set its parameter holds the host's default while the plug-in
     // runs what a restored state (a session from before the ports) or the editor set:
     // the host is told the value in use, so that its control shows it and its session
-    // saves it.
-    if (!instance.getControlInputs().holdsItsDefault (index))
+    // saves it. A host that sends any other value has a setting of its own, which may
+    // not be in the port yet (JUCE's hosting writes its ports only as it runs the
+    // plug-in), and keeps it.
+    if (!samePortValue (hostValue, Lv2PortLayout::rangeOf (index).defaultValue) ||
+        !instance.getControlInputs().holdsItsDefault (index))
         return;
     const auto running =
         Lv2PortLayout::toPort (index, instance.getProcessor().apvts.getRawParameterValue (idOf (index))->load());

@@ -117,8 +117,8 @@ TEST (Lv2EditorUi, TheEditorWritesAMovedControlToItsPortInATouchGesture)
 
 // A session from before the ports restores the plug-in's state while the host's ports
 // hold their defaults: once the editor is open, the host is told the values the plug-in
-// runs with, so that its controls show them; a value the host has just put in a port
-// is left alone.
+// runs with, so that its controls show them; a value the host has just put in a port,
+// or holds for a port it has not written yet, is left alone.
 TEST (Lv2EditorUi, TheHostLearnsTheValuesOfARestoredStateItsPortsDoNotHold)
 {
     const auto problem = desktopProblem();
@@ -149,10 +149,14 @@ TEST (Lv2EditorUi, TheHostLearnsTheValuesOfARestoredStateItsPortsDoNotHold)
     const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
 
     // The host sends every port's value as it opens the editor; it has just moved
-    // gainMid to 3 dB, which the plug-in takes in its next cycle.
+    // gainMid to 3 dB, which the plug-in takes in its next cycle, and holds out at
+    // 6 dB, a value it writes to the port only as it next runs the plug-in (as JUCE's
+    // hosting does).
     rig.control (ParameterIndex::gainMid) = 3.0f;
+    const float hostsOut = 6.0f;
     for (const auto& p : Dovrel::parameterTable)
-        ui->port_event (uiHandle, Lv2PortLayout::portOf (p.index), sizeof (float), 0, &rig.control (p.index));
+        ui->port_event (uiHandle, Lv2PortLayout::portOf (p.index), sizeof (float), 0,
+                        p.index == ParameterIndex::out ? &hostsOut : &rig.control (p.index));
     EXPECT_EQ (idle->idle (uiHandle), 0);
 
     ASSERT_EQ (host.events.size(), 1u);
@@ -160,8 +164,12 @@ TEST (Lv2EditorUi, TheHostLearnsTheValuesOfARestoredStateItsPortsDoNotHold)
     EXPECT_EQ (host.events[0].kind, EditorHost::Event::write);
     EXPECT_NEAR (host.events[0].value, 25.0f, 1.0e-4f);
 
+    rig.control (ParameterIndex::out) = hostsOut;
     rig.run();
     EXPECT_NEAR (rig.engineValue (ParameterIndex::gainMid), 0.125f, 1.0e-6f);
+    EXPECT_NEAR (rig.engineValue (ParameterIndex::out), 6.0f / 32.0f, 1.0e-6f);
+    EXPECT_EQ (idle->idle (uiHandle), 0);
+    EXPECT_EQ (host.events.size(), 1u);
     ui->cleanup (uiHandle);
 }
 } // namespace Lv2EditorUiTest
