@@ -47,19 +47,23 @@ start_jack_dummy "$work"
 failures=0
 # Runs one step of roundtrip.lua; prints its result lines, returns the named one's value.
 step() {
-    local out attempt
+    local out attempt status
     # On a loaded machine Ardour may lose its JACK connection ("Cannot callback the
     # server in notification thread") and end early: such a run is tried again, twice at most.
     for attempt in 1 2 3; do
         # A create starts from nothing, also when it is tried again.
         [ "$1" = create ] && rm -rf "$DOVREL_SESSION"
-        out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" </dev/null 2>&1)" || true
+        status=0
+        out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" </dev/null 2>&1)" || status=$?
         printf '%s\n' "$out" >"$work/$DOVREL_FORMAT-$1.log"
         grep -qE 'Cannot callback the server|JACK server has been closed' <<<"$out" || break
         echo "    (Ardour lost its JACK connection; again)" >&2
     done
     grep -E '^(initial|set|read|automated|error) ' <<<"$out" | sed 's/^/    /' >&2
-    if grep -q '^error ' <<<"$out" || ! grep -qE '^(read|set|automated) ' <<<"$out"; then
+    # A step counts only when Ardour ran it to its end: a crash or a timeout after the
+    # reads still fails it.
+    if [ "$status" -ne 0 ] || grep -q '^error ' <<<"$out" || ! grep -qE '^(read|set|automated) ' <<<"$out"; then
+        [ "$status" -eq 0 ] || echo "    ardour7-lua ended with status $status" >&2
         echo "$out" | tail -n 20 | sed 's/^/    | /' >&2
         return 1
     fi
@@ -67,14 +71,18 @@ step() {
 value_of() { grep -E "^$1 " | awk '{ print $2 }'; }
 near() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b < 1e-4 && b - a < 1e-4) }'; }
 
-# The newest saved state of the LV2 in the session, read by the plug-in's own rules;
-# with a marker file, only a state saved after it counts.
+# A parameter's value in the LV2's state that the session saved after the marker file
+# was made, read by the plug-in's own rules: the state folder the session file names
+# (Ardour names an earlier folder when the plug-in's state equals the one kept there).
+# A session file no newer than the marker means the step saved nothing: no value.
 lv2_saved() {
-    local state
-    state="$(find "$1/plugins" -name state.ttl ${3:+-newer "$3"} -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)"
-    # Ardour writes no new state when the plug-in's equals the one it has: the newest then.
-    [ -n "$state" ] || state="$(find "$1/plugins" -name state.ttl -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)"
-    [ -n "$state" ] || { echo "no state saved"; return 0; }
+    local session_file folder state
+    session_file="$(find "$1" -maxdepth 1 -name '*.ardour' -newer "$3" | head -n 1)"
+    [ -n "$session_file" ] || { echo "no session saved by this step"; return 0; }
+    folder="$(sed -n 's/.*<lv2 [^>]*state-dir="\([^"]*\)".*/\1/p' "$session_file" | head -n 1)"
+    [ -n "$folder" ] || { echo "no LV2 state named in $(basename "$session_file")"; return 0; }
+    state="$(find "$1/plugins" -path "*/$folder/state.ttl" | head -n 1)"
+    [ -n "$state" ] || { echo "no state in $folder"; return 0; }
     python3 "$here/lv2-state-value.py" "$state" "$2" 2>&1 || true
 }
 
@@ -88,6 +96,9 @@ while read -r format plugin id name default value stored; do
     echo "== $format: $id"
     export DOVREL_FORMAT="$format" DOVREL_PLUGIN="$plugin" DOVREL_PARAM="$id" DOVREL_NAME="$name" \
         DOVREL_VALUE="$value" DOVREL_SESSION="$session" DOVREL_SETTLE_MS=300
+    before_create="$work/before-create"
+    touch "$before_create"
+    sleep 1.1 # files written in the same second as a marker would not count as newer
     if ! created="$(step create 2>&1)"; then
         echo "$created"
         echo "FAILED: $format: the session could not be made"
@@ -96,10 +107,10 @@ while read -r format plugin id name default value stored; do
     fi
     echo "$created"
     saved_first=""
-    [ "$format" = LV2 ] && saved_first="$(lv2_saved "$session" "$id")"
+    [ "$format" = LV2 ] && saved_first="$(lv2_saved "$session" "$id" "$before_create")"
     marker="$work/before-reload"
-    sleep 1.1 # state files written in the same second as the marker would not count as newer
     touch "$marker"
+    sleep 1.1
     if ! reloaded="$(step reload 2>&1)"; then
         echo "$reloaded"
         echo "FAILED: $format: the session could not be reopened"
@@ -146,8 +157,8 @@ echo "== LV2: an automation lane of depth"
 export DOVREL_FORMAT=LV2 DOVREL_PLUGIN=https://orvane.audio/plugins/dovrel-vx DOVREL_PARAM=depth DOVREL_NAME=Depth \
     DOVREL_VALUE=60 DOVREL_SESSION="$work/session-LV2-depth"
 marker="$work/before-automation"
-sleep 1.1
 touch "$marker"
+sleep 1.1
 if automated="$(step automate 2>&1)"; then
     echo "$automated"
     played="$(lv2_saved "$DOVREL_SESSION" depth "$marker")"
