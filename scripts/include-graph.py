@@ -4,13 +4,13 @@
 A class is its .h and .cpp together. The folders are layers, each including only the
 ones below it:
 
-    app  ->  editor  ->  plugin  ->  engine  ->  dsp  ->  parameters
+    app, lv2  ->  editor  ->  plugin  ->  engine  ->  dsp  ->  parameters
 
 with one exception, JUCE's editor/processor pair: the processor creates its editor.
 
 Two rules follow the build's targets, with the OV library folder (library/) read too:
 the engine library (parameters, dsp, engine and the OV DSP helpers, library/DSP)
-includes, directly or not, nothing of plugin/, editor/, app/ nor of the OV interface
+includes, directly or not, nothing of plugin/, editor/, lv2/, app/ nor of the OV interface
 library (every library/ folder but DSP and ParamTypes); and the processor's header
 (plugin/PluginProcessor.h), which the renderer, the fuzzers and the tests compile,
 includes, directly or not, nothing of editor/ nor of the OV interface library.
@@ -29,7 +29,7 @@ import os
 import re
 import sys
 
-LAYERS = ["parameters", "dsp", "engine", "plugin", "editor", "app"]
+LAYERS = ["parameters", "dsp", "engine", "plugin", "editor", "lv2", "app"]
 ALLOWED_PAIR = {"plugin/PluginProcessor", "editor/PluginEditor"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -168,7 +168,7 @@ def target_rule_violations(files, includes):
         if in_engine:
             check(
                 key,
-                lambda t: t.split("/")[1] in ("plugin", "editor", "app") and t.startswith("source/")
+                lambda t: t.split("/")[1] in ("plugin", "editor", "lv2", "app") and t.startswith("source/")
                 or is_interface_library(t),
                 "engine library includes the plug-in, the editor or the interface library",
             )

@@ -42,6 +42,9 @@ if [ "${1:-}" = "--tests" ]; then
         lintian
         # Ardour's headless Lua interpreter (ardour7-lua) loads both plug-in formats.
         ardour
+        # lv2info and lv2apply, which list the LV2 bundle's ports and render a file
+        # through it; sordi's sord_validate, which lv2_validate (lv2-dev) runs.
+        lilv-utils sordi
     )
 fi
 

@@ -1,28 +1,24 @@
 #!/usr/bin/env bash
 # Both plug-in formats in Ardour, headless: ardour7-lua (Debian's ardour package) on a
-# JACK server of the test's own (jackd's dummy driver). For each format: a session
-# with one track and the plug-in; a parameter is set; the session is saved, closed,
-# opened again and saved again. The VST3's parameter reads its default before the set
-# and the value set after the reload, through Ardour. The LV2's patch parameters
-# Ardour shows but does not read back (see the README), so for the LV2 the plug-in's
-# own saved state must hold the value after the set and again after the reload.
+# JACK server of the test's own (jackd's dummy driver). For each case: a session with
+# one track and the plug-in; a parameter is read (it must read its default), set, the
+# session saved, closed, opened again, read (it must read the value set) and saved
+# again. The LV2's parameters are control ports; for them the plug-in's own saved state
+# must also hold the value after the set (what the engine runs with) and again after
+# the reload, for a parameter of each kind: continuous, in dB, a switch, a choice and
+# a whole number.
 #
 # Usage: ardour-roundtrip.sh <LV2 bundle> <VST3 bundle>
-# Exits 77 (skipped) where Ardour or jackd is not installed.
+# Exits 77 (skipped) where Ardour or jackd is not installed; fails instead in CI.
 set -euo pipefail
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/jack-dummy.sh"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 lv2="$1"
 vst3="$2"
 
-for program in ardour7-lua jackd jack_wait; do
-    if ! command -v "$program" >/dev/null 2>&1; then
-        echo "SKIPPED: $program is not installed (scripts/install-deps.sh --tests installs ardour and jackd2)"
-        exit 77
-    fi
-done
+require_tools "scripts/install-deps.sh --tests installs ardour and jackd2" ardour7-lua jackd jack_wait
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
-[ -x "$scanner" ] || { echo "SKIPPED: Ardour's VST3 scanner ($scanner) is missing"; exit 77; }
+[ -x "$scanner" ] || missing_tool "Ardour's VST3 scanner ($scanner) is missing"
 
 work="$(mktemp -d)"
 cleanup() {
@@ -46,19 +42,23 @@ start_jack_dummy "$work"
 failures=0
 # Runs one step of roundtrip.lua; prints its result lines, returns the named one's value.
 step() {
-    local out attempt
+    local out attempt status
     # On a loaded machine Ardour may lose its JACK connection ("Cannot callback the
     # server in notification thread") and end early: such a run is tried again, twice at most.
     for attempt in 1 2 3; do
         # A create starts from nothing, also when it is tried again.
         [ "$1" = create ] && rm -rf "$DOVREL_SESSION"
-        out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" 2>&1)" || true
+        status=0
+        out="$(DOVREL_STEP="$1" timeout 120 ardour7-lua "$here/roundtrip.lua" </dev/null 2>&1)" || status=$?
         printf '%s\n' "$out" >"$work/$DOVREL_FORMAT-$1.log"
         grep -qE 'Cannot callback the server|JACK server has been closed' <<<"$out" || break
         echo "    (Ardour lost its JACK connection; again)" >&2
     done
-    grep -E '^(initial|set|read|error) ' <<<"$out" | sed 's/^/    /' >&2
-    if grep -q '^error ' <<<"$out" || ! grep -qE '^(read|set) ' <<<"$out"; then
+    grep -E '^(initial|set|read|automated|error) ' <<<"$out" | sed 's/^/    /' >&2
+    # A step counts only when Ardour ran it to its end: a crash or a timeout after the
+    # reads still fails it.
+    if [ "$status" -ne 0 ] || grep -q '^error ' <<<"$out" || ! grep -qE '^(read|set|automated) ' <<<"$out"; then
+        [ "$status" -eq 0 ] || echo "    ardour7-lua ended with status $status" >&2
         echo "$out" | tail -n 20 | sed 's/^/    | /' >&2
         return 1
     fi
@@ -66,21 +66,34 @@ step() {
 value_of() { grep -E "^$1 " | awk '{ print $2 }'; }
 near() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b < 1e-4 && b - a < 1e-4) }'; }
 
-# The newest saved state of the LV2 in the session, read by the plug-in's own rules.
+# A parameter's value in the LV2's state that the session saved after the marker file
+# was made, read by the plug-in's own rules: the state folder the session file names
+# (Ardour names an earlier folder when the plug-in's state equals the one kept there).
+# A session file no newer than the marker means the step saved nothing: no value.
 lv2_saved() {
-    local state
-    state="$(find "$1/plugins" -name state.ttl -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)"
+    local session_file folder state
+    session_file="$(find "$1" -maxdepth 1 -name '*.ardour' -newer "$3" | head -n 1)"
+    [ -n "$session_file" ] || { echo "no session saved by this step"; return 0; }
+    folder="$(sed -n 's/.*<lv2 [^>]*state-dir="\([^"]*\)".*/\1/p' "$session_file" | head -n 1)"
+    [ -n "$folder" ] || { echo "no LV2 state named in $(basename "$session_file")"; return 0; }
+    state="$(find "$1/plugins" -path "*/$folder/state.ttl" | head -n 1)"
+    [ -n "$state" ] || { echo "no state in $folder"; return 0; }
     python3 "$here/lv2-state-value.py" "$state" "$2" 2>&1 || true
 }
 
-# format, plug-in (blanks as _), parameter ID, name, its default as Ardour shows it
-# (VST3: normalised), the value to set
-while read -r format plugin id name default value; do
+# format, plug-in (blanks as _), parameter ID, name (blanks as _), its default as Ardour
+# shows it (VST3: normalised; LV2: the port's value, in the parameter's own units), the
+# value to set, and for the LV2 the same value as the plug-in stores it
+while read -r format plugin id name default value stored; do
     plugin="${plugin//_/ }"
-    session="$work/session-$format"
+    name="${name//_/ }"
+    session="$work/session-$format-$id"
     echo "== $format: $id"
     export DOVREL_FORMAT="$format" DOVREL_PLUGIN="$plugin" DOVREL_PARAM="$id" DOVREL_NAME="$name" \
         DOVREL_VALUE="$value" DOVREL_SESSION="$session" DOVREL_SETTLE_MS=300
+    before_create="$work/before-create"
+    touch "$before_create"
+    sleep 1.1 # files written in the same second as a marker would not count as newer
     if ! created="$(step create 2>&1)"; then
         echo "$created"
         echo "FAILED: $format: the session could not be made"
@@ -89,41 +102,99 @@ while read -r format plugin id name default value; do
     fi
     echo "$created"
     saved_first=""
-    [ "$format" = LV2 ] && saved_first="$(lv2_saved "$session" "$id")"
-    reloaded="$(step reload 2>&1)" || true
+    [ "$format" = LV2 ] && saved_first="$(lv2_saved "$session" "$id" "$before_create")"
+    marker="$work/before-reload"
+    touch "$marker"
+    sleep 1.1
+    if ! reloaded="$(step reload 2>&1)"; then
+        echo "$reloaded"
+        echo "FAILED: $format: the session could not be reopened"
+        failures=$((failures + 1))
+        continue
+    fi
     echo "$reloaded"
 
     initial="$(sed 's/^ *//' <<<"$created" | value_of initial)"
     read_back="$(sed 's/^ *//' <<<"$reloaded" | value_of read)"
+    case_failures=$failures
 
-    if [ "$format" = VST3 ]; then
-        near "${initial:-nan}" "$default" ||
-            { echo "FAILED: VST3: $id reads ${initial:-nothing} before any change, its default is $default"; failures=$((failures + 1)); }
-        near "${read_back:-nan}" "$value" ||
-            { echo "FAILED: VST3: $id reads ${read_back:-nothing} after the reload, $value was set"; failures=$((failures + 1)); }
-    else
-        # Ardour 7 keeps no value of its own for LV2 patch parameters (its property
-        # controls start at 0 and are saved without one) and takes none from the
-        # plug-in: what counts is what the plug-in holds, saved and restored.
-        saved_again="$(lv2_saved "$session" "$id")"
-        echo "    Ardour's property reads ${initial:-nothing} at first and ${read_back:-nothing} after the reload"
+    near "${initial:-nan}" "$default" ||
+        { echo "FAILED: $format: $id reads ${initial:-nothing} before any change, its default is $default"; failures=$((failures + 1)); }
+    near "${read_back:-nan}" "$value" ||
+        { echo "FAILED: $format: $id reads ${read_back:-nothing} after the reload, $value was set"; failures=$((failures + 1)); }
+
+    if [ "$format" = LV2 ]; then
+        saved_again="$(lv2_saved "$session" "$id" "$marker")"
         echo "    plug-in's saved state: $id = $saved_first after the set, $saved_again after the reload"
-        lv2_failures=$failures
-        near "$saved_first" "$value" 2>/dev/null ||
-            { echo "FAILED: LV2: the plug-in's saved state holds $id = $saved_first, $value was set"; failures=$((failures + 1)); }
-        near "$saved_again" "$value" 2>/dev/null ||
-            { echo "FAILED: LV2: after the reload the plug-in holds $id = $saved_again, $value was set"; failures=$((failures + 1)); }
-        if [ "$failures" -ne "$lv2_failures" ]; then
-            for log in "$work"/LV2-*.log; do
-                echo "    -- $(basename "$log"), last lines:"
-                tail -n 15 "$log" | sed 's/^/    | /'
-            done
-        fi
+        near "$saved_first" "$stored" 2>/dev/null ||
+            { echo "FAILED: LV2: the plug-in's saved state holds $id = $saved_first, $stored was set"; failures=$((failures + 1)); }
+        near "$saved_again" "$stored" 2>/dev/null ||
+            { echo "FAILED: LV2: after the reload the plug-in holds $id = $saved_again, $stored was set"; failures=$((failures + 1)); }
+    fi
+    if [ "$failures" -ne "$case_failures" ]; then
+        for log in "$work/$format"-*.log; do
+            echo "    -- $(basename "$log"), last lines:"
+            tail -n 15 "$log" | sed 's/^/    | /'
+        done
     fi
 done <<'CASES'
-LV2 https://orvane.audio/plugins/dovrel-vx depth Depth 1 0.25
-VST3 Dovrel_VX depth Depth 1 0.25
+LV2 https://orvane.audio/plugins/dovrel-vx depth Depth 100 25 0.25
+LV2 https://orvane.audio/plugins/dovrel-vx thresholdTopMid Threshold_Top_Mid -30.2 -20 0.75
+LV2 https://orvane.audio/plugins/dovrel-vx linearPhase Linear_Phase 0 1 1
+LV2 https://orvane.audio/plugins/dovrel-vx oversampleMode Oversample_Mode 0 2 2
+LV2 https://orvane.audio/plugins/dovrel-vx numBands Num_Bands 3 2 2
+VST3 Dovrel_VX depth Depth 1 0.25 -
 CASES
 
+# An automation lane played back moves the LV2's value: the depth session again, with
+# a lane that holds 60 %.
+echo "== LV2: an automation lane of depth"
+export DOVREL_FORMAT=LV2 DOVREL_PLUGIN=https://orvane.audio/plugins/dovrel-vx DOVREL_PARAM=depth DOVREL_NAME=Depth \
+    DOVREL_VALUE=60 DOVREL_SESSION="$work/session-LV2-depth"
+marker="$work/before-automation"
+touch "$marker"
+sleep 1.1
+if automated="$(step automate 2>&1)"; then
+    echo "$automated"
+    played="$(lv2_saved "$DOVREL_SESSION" depth "$marker")"
+    echo "    plug-in's saved state while the lane plays: depth = $played"
+    near "$played" 0.6 2>/dev/null ||
+        { echo "FAILED: LV2: the automation lane holds 60 % but the plug-in runs depth = $played"; failures=$((failures + 1)); }
+else
+    echo "$automated"
+    echo "FAILED: LV2: the automation lane could not be played"
+    failures=$((failures + 1))
+fi
+
+# A session saved with the LV2 whose parameters were patch properties holds the
+# values in the plug-in's state alone, no port values: reopened with the control
+# ports, the plug-in runs the values of that state (saved again, the state holds them).
+echo "== LV2: a session saved when the parameters were patch properties"
+legacy="$work/session-patch-parameters"
+cp -r "$here/patch-parameter-session" "$legacy"
+export DOVREL_SESSION="$legacy" DOVREL_SESSION_NAME=legacy DOVREL_NAMES="Depth Threshold_Top_Mid Linear_Phase Oversample_Mode Num_Bands"
+marker="$work/before-legacy"
+touch "$marker"
+sleep 1.1
+if opened="$(step legacy 2>&1)"; then
+    echo "$opened"
+    while read -r id stored; do
+        held="$(lv2_saved "$legacy" "$id" "$marker")"
+        echo "    plug-in's saved state after the reopen: $id = $held"
+        near "$held" "$stored" 2>/dev/null ||
+            { echo "FAILED: LV2: the session held $id = $stored, the plug-in runs $held"; failures=$((failures + 1)); }
+    done <<'HELD'
+depth 0.25
+thresholdTopMid 0.75
+linearPhase 1
+oversampleMode 2
+numBands 2
+HELD
+else
+    echo "$opened"
+    echo "FAILED: LV2: the session saved with patch properties could not be opened"
+    failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "both formats keep a parameter through save and reload in Ardour"
+echo "both formats keep their parameters through save and reload in Ardour, and the LV2 follows automation"

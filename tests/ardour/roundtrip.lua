@@ -4,13 +4,20 @@
 --                           parameter, set it, save, close
 --                   reload: open that session again, read the parameter and save
 --                           (so that the plug-in's restored state is written anew)
+--                   automate: open it again, give the parameter an automation lane
+--                           that holds DOVREL_VALUE, play it, read and save
+--                   legacy: open a session saved by the LV2 whose parameters were
+--                           patch properties (DOVREL_SESSION_NAME), read every
+--                           control named in DOVREL_NAMES (blanks as _, separated by
+--                           blanks) and save
 --   DOVREL_FORMAT   LV2 or VST3;  DOVREL_PLUGIN  the LV2 URI or the VST3 name
---   DOVREL_PARAM    the parameter's ID (LV2: the property's URI ends with it) and
---   DOVREL_NAME     its name (VST3)
+--   DOVREL_PARAM    the parameter's ID and
+--   DOVREL_NAME     its name, which Ardour shows
 --   DOVREL_VALUE    the value to set;  DOVREL_SETTLE_MS  how long the engine runs
 --                   before each read and between the set and the save
 --   DOVREL_SESSION  the session folder
--- Prints "initial <v>", "set <v>" and "read <v>" lines for the test to check.
+-- Prints "initial <v>", "set <v>", "read <v>" and "automated <v>" lines for the test
+-- to check.
 
 local step = os.getenv ("DOVREL_STEP")
 local format = os.getenv ("DOVREL_FORMAT")
@@ -24,7 +31,7 @@ local session = os.getenv ("DOVREL_SESSION")
 local function fail (why) print ("error " .. why); os.exit (1) end
 
 -- Waits the settle time and, beyond it, until the engine has run a few more process
--- cycles: an LV2 property set reaches the plug-in only in a cycle, and on a slow or
+-- cycles: an LV2 port set reaches the plug-in only in a cycle, and on a slow or
 -- loaded machine 300 ms may pass without one. Gives up after 30 s.
 local function run_cycles ()
 	local from = AudioEngine:processed_samples ()
@@ -43,7 +50,7 @@ end
 if not AudioEngine:set_backend ("JACK", "", "") then fail ("no JACK backend") end
 if AudioEngine:start (false) ~= 0 then fail ("JACK did not start") end
 
-local function control ()
+local function control_named (wanted)
 	local route = Session:route_by_name ("Track")
 	if route:isnil () then fail ("no track") end
 	local proc = route:nth_plugin (0)
@@ -53,16 +60,17 @@ local function control ()
 		local ac = automatable:automation_control (p, false)
 		if not ac:isnil () then
 			local n = ac:name ()
-			-- LV2 patch parameters are "property-<plugin URI>:<ID>" (type 8), VST3
-			-- parameters plug-in automation (type 7) by name.
-			if (format == "LV2" and p:type () == 8 and n:sub (-(#param + 1)) == ":" .. param)
-				or (format == "VST3" and p:type () == 7 and n == name) then
+			-- Plug-in automation (type 7), by name: the LV2's control ports and the
+			-- VST3's parameters alike.
+			if p:type () == 7 and n == wanted then
 				return ac
 			end
 		end
 	end
-	fail ("no control for " .. param)
+	fail ("no control named " .. wanted)
 end
+
+local function control () return control_named (name) end
 
 if step == "create" then
 	if create_session (session, "roundtrip", 48000) == nil then fail ("cannot create the session") end
@@ -88,7 +96,38 @@ elseif step == "reload" then
 	print (string.format ("read %.6f", control ():get_value ()))
 	Session:save_state ("", false, false, false, false, false)
 	close_session ()
+elseif step == "automate" then
+	-- An automation lane that holds the value, played back from the start.
+	if load_session (session, "roundtrip") == nil then fail ("cannot load the session") end
+	run_cycles ()
+	local ac = control ()
+	local al = ac:alist ()
+	if al:isnil () then fail ("no automation list for " .. param) end
+	local rate = Session:nominal_sample_rate ()
+	al:add (Temporal.timepos_t (0), value, false, true)
+	al:add (Temporal.timepos_t (rate * 600), value, false, true)
+	ac:set_automation_state (ARDOUR.AutoState.Play)
+	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustRoll, ARDOUR.TransportRequestSource.TRS_UI)
+	local waited = 0
+	while not Session:transport_rolling () do
+		if waited > 10000000 then fail ("the transport does not roll") end
+		ARDOUR.LuaAPI.usleep (50000)
+		waited = waited + 50000
+	end
+	run_cycles ()
+	print (string.format ("automated %.6f", ac:get_value ()))
+	Session:save_state ("", false, false, false, false, false)
+	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+	close_session ()
+elseif step == "legacy" then
+	if load_session (session, os.getenv ("DOVREL_SESSION_NAME")) == nil then fail ("cannot load the session") end
+	run_cycles ()
+	for each in string.gmatch (os.getenv ("DOVREL_NAMES"), "%S+") do
+		print (string.format ("read %s %.6f", each, control_named ((each:gsub ("_", " "))):get_value ()))
+	end
+	Session:save_state ("", false, false, false, false, false)
+	close_session ()
 else
-	fail ("DOVREL_STEP must be create or reload")
+	fail ("DOVREL_STEP must be create, reload, automate or legacy")
 end
 AudioEngine:stop (false)
