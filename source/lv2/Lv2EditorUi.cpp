@@ -1,6 +1,7 @@
 #include "lv2/Lv2EditorUi.h"
 
 #include "lv2/Lv2ControlInputs.h"
+#include "lv2/Lv2Features.h"
 #include "lv2/Lv2ParameterSync.h"
 #include "lv2/Lv2PluginInstance.h"
 #include "lv2/Lv2PortLayout.h"
@@ -16,15 +17,6 @@ namespace Dovrel
 {
 namespace
 {
-    const void* featureData (const LV2_Feature* const* features, const char* uri)
-    {
-        if (features != nullptr)
-            for (auto* const* f = features; *f != nullptr; ++f)
-                if (std::strcmp ((*f)->URI, uri) == 0)
-                    return (*f)->data;
-        return nullptr;
-    }
-
     bool samePortValue (float a, float b) noexcept
     {
         return std::abs (a - b) <= 1.0e-6f * std::max (1.0f, std::abs (a));
@@ -41,15 +33,15 @@ Lv2EditorUi::Lv2EditorUi (Lv2PluginInstance& pluginInstance, LV2UI_Write_Functio
     : instance (pluginInstance),
       write (writeFunction),
       controller (hostController),
-      hostResize (static_cast<const LV2UI_Resize*> (featureData (features, LV2_UI__resize))),
-      hostTouch (static_cast<const LV2UI_Touch*> (featureData (features, LV2_UI__touch)))
+      hostResize (static_cast<const LV2UI_Resize*> (lv2FeatureData (features, LV2_UI__resize))),
+      hostTouch (static_cast<const LV2UI_Touch*> (lv2FeatureData (features, LV2_UI__touch)))
 {
     auto& processor = instance.getProcessor();
     for (const auto& p : parameterTable)
         hostValues[(std::size_t) p.index] =
             Lv2PortLayout::toPort (p.index, processor.apvts.getRawParameterValue (p.id)->load());
 
-    const auto parent = (std::uintptr_t) featureData (features, LV2_UI__parent);
+    const auto parent = (std::uintptr_t) lv2FeatureData (features, LV2_UI__parent);
 
     instance.getMessageThread().call (
         [this, &processor, parent]

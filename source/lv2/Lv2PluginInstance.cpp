@@ -1,6 +1,7 @@
 #include "lv2/Lv2PluginInstance.h"
 
 #include "lv2/Lv2ControlInputs.h"
+#include "lv2/Lv2Features.h"
 #include "lv2/Lv2ParameterSync.h"
 #include "lv2/Lv2PortLayout.h"
 #include "lv2/Lv2StateBlock.h"
@@ -16,15 +17,6 @@ namespace Dovrel
 {
 namespace
 {
-    const void* featureData (const LV2_Feature* const* features, const char* uri)
-    {
-        if (features != nullptr)
-            for (auto* const* f = features; *f != nullptr; ++f)
-                if (std::strcmp ((*f)->URI, uri) == 0)
-                    return (*f)->data;
-        return nullptr;
-    }
-
     // The longest block the host announced; hosts that announce none get a common
     // maximum, and the engine splits anything longer.
     int maximumBlockSizeFrom (const LV2_Options_Option* options, LV2_URID_Map* map)
@@ -61,12 +53,12 @@ std::unique_ptr<Lv2PluginInstance> Lv2PluginInstance::create (double sampleRate,
 
     // Without the host's URID map (simple tools such as lv2apply) the plug-in runs all
     // the same; only its state cannot be saved or restored.
-    auto* map = static_cast<LV2_URID_Map*> (const_cast<void*> (featureData (features, LV2_URID__map)));
+    auto* map = static_cast<LV2_URID_Map*> (const_cast<void*> (lv2FeatureData (features, LV2_URID__map)));
     if (map == nullptr)
         return std::unique_ptr<Lv2PluginInstance> (
             new Lv2PluginInstance (sampleRate, maximumBlockSizeFrom (nullptr, nullptr), 0, 0));
 
-    const auto* options = static_cast<const LV2_Options_Option*> (featureData (features, LV2_OPTIONS__options));
+    const auto* options = static_cast<const LV2_Options_Option*> (lv2FeatureData (features, LV2_OPTIONS__options));
     const auto key = juce::String (pluginUri) + Lv2StateBlock::keySuffix;
 
     return std::unique_ptr<Lv2PluginInstance> (new Lv2PluginInstance (sampleRate, maximumBlockSizeFrom (options, map),

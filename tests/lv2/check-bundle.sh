@@ -6,7 +6,7 @@
 # enabled and free-wheeling ports.
 #
 # Usage: check-bundle.sh <LV2 bundle> <parameters.json>
-# Exits 77 (skipped) where lv2_validate or lv2info is not installed.
+# Exits 77 (skipped) where lv2_validate or lv2info is not installed; fails instead in CI.
 set -euo pipefail
 
 usage() { echo "usage: $(basename "$0") <LV2 bundle> <parameters.json>"; }
@@ -22,12 +22,8 @@ bundle="$1" table="$2"
 [ -d "$bundle" ] || { echo "check-bundle: no LV2 bundle at $bundle" >&2; exit 2; }
 [ -f "$table" ] || { echo "check-bundle: no parameter table at $table" >&2; exit 2; }
 
-for program in lv2_validate sord_validate lv2info; do
-    if ! command -v "$program" >/dev/null 2>&1; then
-        echo "SKIPPED: $program is not installed (scripts/install-deps.sh --tests installs lv2-dev, sordi and lilv-utils)"
-        exit 77
-    fi
-done
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/missing-tool.sh"
+require_tools "scripts/install-deps.sh --tests installs lv2-dev, sordi and lilv-utils" lv2_validate sord_validate lv2info
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -6,7 +6,7 @@
 # than -120 dB of the signal.
 #
 # Usage: lv2apply-matches-render.sh <LV2 bundle> <dovrel-render>
-# Exits 77 (skipped) where lv2apply is not installed.
+# Exits 77 (skipped) where lv2apply is not installed; fails instead in CI.
 set -euo pipefail
 
 usage() { echo "usage: $(basename "$0") <LV2 bundle> <dovrel-render>"; }
@@ -21,10 +21,8 @@ fi
 bundle="$1" render="$2"
 [ -d "$bundle" ] || { echo "lv2apply-matches-render: no LV2 bundle at $bundle" >&2; exit 2; }
 [ -x "$render" ] || { echo "lv2apply-matches-render: no dovrel-render at $render" >&2; exit 2; }
-if ! command -v lv2apply >/dev/null 2>&1; then
-    echo "SKIPPED: lv2apply is not installed (scripts/install-deps.sh --tests installs lilv-utils)"
-    exit 77
-fi
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/missing-tool.sh"
+require_tools "scripts/install-deps.sh --tests installs lilv-utils" lv2apply
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
