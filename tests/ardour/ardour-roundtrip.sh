@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Both plug-in formats in Ardour, headless: ardour7-lua (Debian's ardour package) on a
-# JACK server of the test's own (jackd's dummy driver). For each case: a session with
-# one track and the plug-in; a parameter is read (it must read its default), set, the
-# session saved, closed, opened again, read (it must read the value set) and saved
+# JACK server of the test's own (jackd's dummy driver). For each format: a session with
+# one track and the plug-in; its parameters are read (each must read its default), set,
+# the session saved, closed, opened again, read (each must read the value set) and saved
 # again. The LV2's parameters are control ports; for them the plug-in's own saved state
-# must also hold the value after the set (what the engine runs with) and again after
+# must also hold each value after the set (what the engine runs with) and again after
 # the reload, for a parameter of each kind: continuous, in dB, a switch, a choice and
-# a whole number.
+# a whole number. Every start of Ardour costs seconds, so each step serves every
+# parameter of its format at once.
 #
 # Usage: ardour-roundtrip.sh <LV2 bundle> <VST3 bundle>
 # Exits 77 (skipped) where Ardour or jackd is not installed; fails instead in CI.
@@ -63,7 +64,9 @@ step() {
         return 1
     fi
 }
-value_of() { grep -E "^$1 " | awk '{ print $2 }'; }
+# value_of <kind> <ID>: the value on the step's "<kind> <ID> <value>" line; nothing (and
+# no failure, so that the check names the parameter) where the step printed no such line.
+value_of() { awk -v kind="$1" -v id="$2" '$1 == kind && $2 == id { print $3 }'; }
 near() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b < 1e-4 && b - a < 1e-4) }'; }
 
 # A parameter's value in the LV2's state that the session saved after the marker file
@@ -81,76 +84,96 @@ lv2_saved() {
     python3 "$here/lv2-state-value.py" "$state" "$2" 2>&1 || true
 }
 
-# format, plug-in (blanks as _), parameter ID, name (blanks as _), its default as Ardour
-# shows it (VST3: normalised; LV2: the port's value, in the parameter's own units), the
-# value to set, and for the LV2 the same value as the plug-in stores it
-while read -r format plugin id name default value stored; do
-    plugin="${plugin//_/ }"
-    name="${name//_/ }"
-    session="$work/session-$format-$id"
-    echo "== $format: $id"
-    export DOVREL_FORMAT="$format" DOVREL_PLUGIN="$plugin" DOVREL_PARAM="$id" DOVREL_NAME="$name" \
-        DOVREL_VALUE="$value" DOVREL_SESSION="$session" DOVREL_SETTLE_MS=300
-    before_create="$work/before-create"
+# One case: a session of the format with one instance of the plug-in, in which every
+# parameter of the case is read (its default) and then set, the session saved, reopened,
+# every parameter read again (the value set) and saved again. One start of Ardour for
+# the set and one for the reload serve every parameter of the case.
+# Usage: check_case <format> <plug-in> <session>, with the parameters on standard input,
+# one a line: ID, name (blanks as _), its default as Ardour shows it (VST3: normalised;
+# LV2: the port's value, in the parameter's own units), the value to set, and for the
+# LV2 the same value as the plug-in stores it.
+check_case() {
+    local format="$1" plugin="$2" session="$3"
+    local ids=() names=() defaults=() values=() stored=() id name default value store
+    while read -r id name default value store; do
+        ids+=("$id") names+=("$name") defaults+=("$default") values+=("$value") stored+=("$store")
+    done
+    echo "== $format: ${ids[*]}"
+    export DOVREL_FORMAT="$format" DOVREL_PLUGIN="$plugin" DOVREL_PARAMS="${ids[*]}" DOVREL_NAMES="${names[*]}" \
+        DOVREL_VALUES="${values[*]}" DOVREL_SESSION="$session" DOVREL_SETTLE_MS=300
+    local before_create="$work/before-create" marker="$work/before-reload" created reloaded
     touch "$before_create"
     sleep 1.1 # files written in the same second as a marker would not count as newer
     if ! created="$(step create 2>&1)"; then
         echo "$created"
-        echo "FAILED: $format: the session could not be made"
+        echo "FAILED: $format: the session with ${ids[*]} could not be made"
         failures=$((failures + 1))
-        continue
+        return
     fi
     echo "$created"
-    saved_first=""
-    [ "$format" = LV2 ] && saved_first="$(lv2_saved "$session" "$id" "$before_create")"
-    marker="$work/before-reload"
+    # The plug-in's state as the create saved it, read before the reload saves anew.
+    local saved_first=() i
+    if [ "$format" = LV2 ]; then
+        for i in "${!ids[@]}"; do
+            saved_first[i]="$(lv2_saved "$session" "${ids[i]}" "$before_create")"
+        done
+    fi
     touch "$marker"
     sleep 1.1
     if ! reloaded="$(step reload 2>&1)"; then
         echo "$reloaded"
-        echo "FAILED: $format: the session could not be reopened"
+        echo "FAILED: $format: the session with ${ids[*]} could not be reopened"
         failures=$((failures + 1))
-        continue
+        return
     fi
     echo "$reloaded"
 
-    initial="$(sed 's/^ *//' <<<"$created" | value_of initial)"
-    read_back="$(sed 's/^ *//' <<<"$reloaded" | value_of read)"
-    case_failures=$failures
+    local case_failures=$failures initial read_back saved_again
+    for i in "${!ids[@]}"; do
+        id="${ids[i]}"
+        initial="$(sed 's/^ *//' <<<"$created" | value_of initial "$id")"
+        read_back="$(sed 's/^ *//' <<<"$reloaded" | value_of read "$id")"
+        near "${initial:-nan}" "${defaults[i]}" ||
+            { echo "FAILED: $format: $id reads ${initial:-nothing} before any change, its default is ${defaults[i]}"; failures=$((failures + 1)); }
+        near "${read_back:-nan}" "${values[i]}" ||
+            { echo "FAILED: $format: $id reads ${read_back:-nothing} after the reload, ${values[i]} was set"; failures=$((failures + 1)); }
 
-    near "${initial:-nan}" "$default" ||
-        { echo "FAILED: $format: $id reads ${initial:-nothing} before any change, its default is $default"; failures=$((failures + 1)); }
-    near "${read_back:-nan}" "$value" ||
-        { echo "FAILED: $format: $id reads ${read_back:-nothing} after the reload, $value was set"; failures=$((failures + 1)); }
-
-    if [ "$format" = LV2 ]; then
-        saved_again="$(lv2_saved "$session" "$id" "$marker")"
-        echo "    plug-in's saved state: $id = $saved_first after the set, $saved_again after the reload"
-        near "$saved_first" "$stored" 2>/dev/null ||
-            { echo "FAILED: LV2: the plug-in's saved state holds $id = $saved_first, $stored was set"; failures=$((failures + 1)); }
-        near "$saved_again" "$stored" 2>/dev/null ||
-            { echo "FAILED: LV2: after the reload the plug-in holds $id = $saved_again, $stored was set"; failures=$((failures + 1)); }
-    fi
+        if [ "$format" = LV2 ]; then
+            saved_again="$(lv2_saved "$session" "$id" "$marker")"
+            echo "    plug-in's saved state: $id = ${saved_first[i]} after the set, $saved_again after the reload"
+            near "${saved_first[i]}" "${stored[i]}" 2>/dev/null ||
+                { echo "FAILED: LV2: the plug-in's saved state holds $id = ${saved_first[i]}, ${stored[i]} was set"; failures=$((failures + 1)); }
+            near "$saved_again" "${stored[i]}" 2>/dev/null ||
+                { echo "FAILED: LV2: after the reload the plug-in holds $id = $saved_again, ${stored[i]} was set"; failures=$((failures + 1)); }
+        fi
+    done
     if [ "$failures" -ne "$case_failures" ]; then
+        local log
         for log in "$work/$format"-*.log; do
             echo "    -- $(basename "$log"), last lines:"
             tail -n 15 "$log" | sed 's/^/    | /'
         done
     fi
-done <<'CASES'
-LV2 https://orvane.audio/plugins/dovrel-vx depth Depth 100 25 0.25
-LV2 https://orvane.audio/plugins/dovrel-vx thresholdTopMid Threshold_Top_Mid -30.2 -20 0.75
-LV2 https://orvane.audio/plugins/dovrel-vx linearPhase Linear_Phase 0 1 1
-LV2 https://orvane.audio/plugins/dovrel-vx oversampleMode Oversample_Mode 0 2 2
-LV2 https://orvane.audio/plugins/dovrel-vx numBands Num_Bands 3 2 2
-VST3 Dovrel_VX depth Depth 1 0.25 -
+}
+
+# The LV2: a parameter of each kind (continuous, in dB, a switch, a choice and a whole
+# number), all in one instance.
+check_case LV2 https://orvane.audio/plugins/dovrel-vx "$work/session-LV2" <<'CASES'
+depth Depth 100 25 0.25
+thresholdTopMid Threshold_Top_Mid -30.2 -20 0.75
+linearPhase Linear_Phase 0 1 1
+oversampleMode Oversample_Mode 0 2 2
+numBands Num_Bands 3 2 2
+CASES
+check_case VST3 "Dovrel VX" "$work/session-VST3" <<'CASES'
+depth Depth 1 0.25 -
 CASES
 
-# An automation lane played back moves the LV2's value: the depth session again, with
-# a lane that holds 60 %.
+# An automation lane played back moves the LV2's value: the LV2 session again, with
+# a lane of depth that holds 60 %.
 echo "== LV2: an automation lane of depth"
-export DOVREL_FORMAT=LV2 DOVREL_PLUGIN=https://orvane.audio/plugins/dovrel-vx DOVREL_PARAM=depth DOVREL_NAME=Depth \
-    DOVREL_VALUE=60 DOVREL_SESSION="$work/session-LV2-depth"
+export DOVREL_FORMAT=LV2 DOVREL_PLUGIN=https://orvane.audio/plugins/dovrel-vx DOVREL_PARAMS=depth DOVREL_NAMES=Depth \
+    DOVREL_VALUES=60 DOVREL_SESSION="$work/session-LV2"
 marker="$work/before-automation"
 touch "$marker"
 sleep 1.1
@@ -172,7 +195,8 @@ fi
 echo "== LV2: a session saved when the parameters were patch properties"
 legacy="$work/session-patch-parameters"
 cp -r "$here/patch-parameter-session" "$legacy"
-export DOVREL_SESSION="$legacy" DOVREL_SESSION_NAME=legacy DOVREL_NAMES="Depth Threshold_Top_Mid Linear_Phase Oversample_Mode Num_Bands"
+export DOVREL_SESSION="$legacy" DOVREL_SESSION_NAME=legacy DOVREL_PARAMS="depth thresholdTopMid linearPhase oversampleMode numBands" \
+    DOVREL_NAMES="Depth Threshold_Top_Mid Linear_Phase Oversample_Mode Num_Bands" DOVREL_VALUES=""
 marker="$work/before-legacy"
 touch "$marker"
 sleep 1.1

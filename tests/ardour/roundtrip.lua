@@ -1,32 +1,40 @@
 -- Drives Ardour headless (ardour7-lua) on a running JACK server, with everything
 -- coming from the environment:
---   DOVREL_STEP     create: new session, one stereo track with the plug-in, read the
---                           parameter, set it, save, close
---                   reload: open that session again, read the parameter and save
---                           (so that the plug-in's restored state is written anew)
---                   automate: open it again, give the parameter an automation lane
---                           that holds DOVREL_VALUE, play it, read and save
+--   DOVREL_STEP     create: new session, one stereo track with the plug-in, read every
+--                           listed parameter (each must still hold its default),
+--                           then set each, save, close
+--                   reload: open that session again, read every listed parameter and
+--                           save (so that the plug-in's restored state is written anew)
+--                   automate: open it again, give the first listed parameter an
+--                           automation lane that holds its value, play it, read and save
 --                   legacy: open a session saved by the LV2 whose parameters were
---                           patch properties (DOVREL_SESSION_NAME), read every
---                           control named in DOVREL_NAMES (blanks as _, separated by
---                           blanks) and save
+--                           patch properties (DOVREL_SESSION_NAME), read every listed
+--                           parameter and save
 --   DOVREL_FORMAT   LV2 or VST3;  DOVREL_PLUGIN  the LV2 URI or the VST3 name
---   DOVREL_PARAM    the parameter's ID and
---   DOVREL_NAME     its name, which Ardour shows
---   DOVREL_VALUE    the value to set;  DOVREL_SETTLE_MS  how long the engine runs
---                   before each read and between the set and the save
+--   DOVREL_PARAMS   the parameters' IDs, separated by blanks, and in the same order
+--   DOVREL_NAMES    their names, which Ardour shows (blanks as _), and
+--   DOVREL_VALUES   the values to set (not needed by reload and legacy)
+--   DOVREL_SETTLE_MS  how long the engine runs before the reads and between the
+--                   sets and the save
 --   DOVREL_SESSION  the session folder
--- Prints "initial <v>", "set <v>", "read <v>" and "automated <v>" lines for the test
--- to check.
+-- Prints "initial <id> <v>", "set <id> <v>", "read <id> <v>" and "automated <id> <v>"
+-- lines for the test to check.
 
 local step = os.getenv ("DOVREL_STEP")
 local format = os.getenv ("DOVREL_FORMAT")
 local plugin = os.getenv ("DOVREL_PLUGIN")
-local param = os.getenv ("DOVREL_PARAM")
-local name = os.getenv ("DOVREL_NAME")
-local value = tonumber (os.getenv ("DOVREL_VALUE"))
 local settle = tonumber (os.getenv ("DOVREL_SETTLE_MS")) * 1000
 local session = os.getenv ("DOVREL_SESSION")
+
+local function words (text)
+	local list = {}
+	for each in string.gmatch (text or "", "%S+") do list[#list + 1] = each end
+	return list
+end
+
+local ids = words (os.getenv ("DOVREL_PARAMS"))
+local names = words (os.getenv ("DOVREL_NAMES"))
+local values = words (os.getenv ("DOVREL_VALUES"))
 
 local function fail (why) print ("error " .. why); os.exit (1) end
 
@@ -70,7 +78,22 @@ local function control_named (wanted)
 	fail ("no control named " .. wanted)
 end
 
-local function control () return control_named (name) end
+-- The control of the i-th listed parameter.
+local function control (i) return control_named ((names[i]:gsub ("_", " "))) end
+
+local function value (i)
+	local v = tonumber (values[i])
+	if v == nil then fail ("no value to set for " .. ids[i]) end
+	return v
+end
+
+local function read_all (label)
+	for i = 1, #ids do
+		print (string.format ("%s %s %.6f", label, ids[i], control (i):get_value ()))
+	end
+end
+
+if #ids == 0 or #names ~= #ids then fail ("DOVREL_PARAMS and DOVREL_NAMES must list the same parameters") end
 
 if step == "create" then
 	if create_session (session, "roundtrip", 48000) == nil then fail ("cannot create the session") end
@@ -83,29 +106,33 @@ if step == "create" then
 	tracks:front ():add_processor_by_index (proc, 0, nil, true)
 	run_cycles ()
 
-	local ac = control ()
-	print (string.format ("initial %.6f", ac:get_value ()))
-	ac:set_value (value, PBD.GroupControlDisposition.NoGroup)
-	print (string.format ("set %.6f", ac:get_value ()))
+	-- Every default is read before any value is set, so that no set can hide
+	-- another parameter's wrong default.
+	read_all ("initial")
+	for i = 1, #ids do
+		local ac = control (i)
+		ac:set_value (value (i), PBD.GroupControlDisposition.NoGroup)
+		print (string.format ("set %s %.6f", ids[i], ac:get_value ()))
+	end
 	run_cycles ()
 	Session:save_state ("", false, false, false, false, false)
 	close_session ()
 elseif step == "reload" then
 	if load_session (session, "roundtrip") == nil then fail ("cannot load the session") end
 	run_cycles ()
-	print (string.format ("read %.6f", control ():get_value ()))
+	read_all ("read")
 	Session:save_state ("", false, false, false, false, false)
 	close_session ()
 elseif step == "automate" then
 	-- An automation lane that holds the value, played back from the start.
 	if load_session (session, "roundtrip") == nil then fail ("cannot load the session") end
 	run_cycles ()
-	local ac = control ()
+	local ac = control (1)
 	local al = ac:alist ()
-	if al:isnil () then fail ("no automation list for " .. param) end
+	if al:isnil () then fail ("no automation list for " .. ids[1]) end
 	local rate = Session:nominal_sample_rate ()
-	al:add (Temporal.timepos_t (0), value, false, true)
-	al:add (Temporal.timepos_t (rate * 600), value, false, true)
+	al:add (Temporal.timepos_t (0), value (1), false, true)
+	al:add (Temporal.timepos_t (rate * 600), value (1), false, true)
 	ac:set_automation_state (ARDOUR.AutoState.Play)
 	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustRoll, ARDOUR.TransportRequestSource.TRS_UI)
 	local waited = 0
@@ -115,16 +142,14 @@ elseif step == "automate" then
 		waited = waited + 50000
 	end
 	run_cycles ()
-	print (string.format ("automated %.6f", ac:get_value ()))
+	print (string.format ("automated %s %.6f", ids[1], ac:get_value ()))
 	Session:save_state ("", false, false, false, false, false)
 	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 	close_session ()
 elseif step == "legacy" then
 	if load_session (session, os.getenv ("DOVREL_SESSION_NAME")) == nil then fail ("cannot load the session") end
 	run_cycles ()
-	for each in string.gmatch (os.getenv ("DOVREL_NAMES"), "%S+") do
-		print (string.format ("read %s %.6f", each, control_named ((each:gsub ("_", " "))):get_value ()))
-	end
+	read_all ("read")
 	Session:save_state ("", false, false, false, false, false)
 	close_session ()
 else
