@@ -30,6 +30,10 @@ steps="${DOVREL_ROBUSTNESS_STEPS:-asan fuzz tsan}"
 suppressions="$root/tests/stress/suppressions"
 # Tests that alone take as long as several shards of the others (a GoogleTest filter).
 long_tests="LongRun.*:EngineCrossovers.IirBandSumIsFlatAtEveryFactor"
+# Tests that render the same engine paths as EngineZipper, again per parameter and block
+# size, to compare the sound: they add minutes under the sanitizers and no path the
+# others do not run there, so they run in the plain build only (a GoogleTest filter).
+plain_build_only="*EngineZipperWiring*:*EngineDistortionSweep*"
 fuzz_targets=(state parameter_text preset crossover colour render_arguments)
 
 "$root/scripts/install-deps.sh" || exit 1
@@ -138,7 +142,7 @@ run_asan()
             if [ "$shard" -lt 0 ]; then
                 filter="$long_tests" part="long-tests"
             else
-                filter="-$long_tests" part="shard-$shard"
+                filter="-$long_tests:$plain_build_only" part="shard-$shard"
             fi
             (cd "$build" && ASAN_OPTIONS="$asan_options" LSAN_OPTIONS="$lsan_options" UBSAN_OPTIONS="$ubsan_options" \
                 GTEST_TOTAL_SHARDS="$((shard < 0 ? 1 : shards))" GTEST_SHARD_INDEX="$((shard < 0 ? 0 : shard))" \
