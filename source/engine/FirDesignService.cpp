@@ -12,8 +12,8 @@ namespace
     // Looks come every millisecond for this long after a design or a wake(), as while a
     // crossover moves, and every restingLook after that. The resting pace matters only
     // for a move the host makes from its audio thread after a rest (the editor's and
-    // the host's moves on the message thread wake the thread at once), and then the
-    // audio thread plays the old FIR until the first design is in.
+    // the host's moves on the message thread wake the thread at once); meanwhile the
+    // audio thread keeps playing the FIR it has.
     constexpr auto busySpell = std::chrono::milliseconds (500);
     constexpr auto busyLook = std::chrono::milliseconds (1);
     constexpr auto restingLook = std::chrono::milliseconds (100);

@@ -9,19 +9,12 @@
 # Exits 77 (skipped) where lv2_validate or lv2info is not installed; fails instead in CI.
 set -euo pipefail
 
-usage() { echo "usage: $(basename "$0") <LV2 bundle> <parameters.json>"; }
-if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-    usage
-    exit 0
-fi
-if [ $# -ne 2 ]; then
-    usage >&2
-    exit 2
-fi
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib" && pwd)/script-arguments.sh"
+usage_on_help "$@"
+[ $# -eq 2 ] || { echo "usage: $(basename "$0") <LV2 bundle> <parameters.json> (--help for more)" >&2; exit 2; }
 bundle="$1" table="$2"
-[ -d "$bundle" ] || { echo "check-bundle: no LV2 bundle at $bundle" >&2; exit 2; }
+require_folder "$bundle" "LV2 bundle"
 [ -f "$table" ] || { echo "check-bundle: no parameter table at $table" >&2; exit 2; }
-
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/missing-tool.sh"
 require_tools "scripts/install-deps.sh --tests installs lv2-dev, sordi and lilv-utils" lv2_validate sord_validate lv2info
 

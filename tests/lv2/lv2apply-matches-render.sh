@@ -9,18 +9,12 @@
 # Exits 77 (skipped) where lv2apply is not installed; fails instead in CI.
 set -euo pipefail
 
-usage() { echo "usage: $(basename "$0") <LV2 bundle> <dovrel-render>"; }
-if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-    usage
-    exit 0
-fi
-if [ $# -ne 2 ]; then
-    usage >&2
-    exit 2
-fi
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib" && pwd)/script-arguments.sh"
+usage_on_help "$@"
+[ $# -eq 2 ] || { echo "usage: $(basename "$0") <LV2 bundle> <dovrel-render> (--help for more)" >&2; exit 2; }
 bundle="$1" render="$2"
-[ -d "$bundle" ] || { echo "lv2apply-matches-render: no LV2 bundle at $bundle" >&2; exit 2; }
-[ -x "$render" ] || { echo "lv2apply-matches-render: no dovrel-render at $render" >&2; exit 2; }
+require_folder "$bundle" "LV2 bundle"
+require_program "$render" "dovrel-render"
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/missing-tool.sh"
 require_tools "scripts/install-deps.sh --tests installs lilv-utils" lv2apply
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 /** The documented static curve of each band (low, mid, high), written out apart from
@@ -27,6 +28,30 @@ inline double slopeFor (double ratio, double depth)
 {
     return (1.0 - depth) + depth / ratio;
 }
+/** Where the documented curve puts a steady detected level (dB) of a band with these
+    thresholds, slopes (slopeFor()), output offset and band gain: the gain it applies
+    (down to the -96 dB clamp) and the output level it reports (-80 dB at the floor). */
+struct SteadyPoint
+{
+    double gainDb, reportedDb;
+};
+
+inline SteadyPoint steadyPoint (double level, double bottom, double top, double slopeBelow, double slopeAbove,
+                                double offsetDb, double bandGainDb)
+{
+    const bool below = level<bottom, above = level> top;
+    auto target = level;
+    if (below)
+        target = bottom + (level - bottom) * slopeBelow;
+    else if (above)
+        target = top + (level - top) * slopeAbove;
+
+    const auto gainDb = std::max (-96.0, offsetDb + bandGainDb + (target - level));
+    if (!(below || above))
+        return {gainDb, level + bandGainDb};
+    return {gainDb, level <= -80.0 ? -80.0 : target + offsetDb + bandGainDb};
+}
+
 /** One steady-curve case: a band (0 low, 1 mid, 2 high), its mode and its depth. */
 struct CurveCase
 {

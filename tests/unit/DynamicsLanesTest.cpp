@@ -364,19 +364,11 @@ TEST_P (DynamicsLanesCurve, SteadyLevelsFollowTheDocumentedCurve)
         const auto reading = shipped.steady (c.band, inputDb);
 
         const double level = inputDb + detectorGainDb <= detectorFloorDb ? -96.0 : inputDb + detectorGainDb;
-        const bool below = level < s.thresholdBottom;
-        const bool above = level > s.thresholdTop;
-
-        double target = level;
-        if (below)
-            target = s.thresholdBottom + (level - s.thresholdBottom) * slopeBelow;
-        else if (above)
-            target = s.thresholdTop + (level - s.thresholdTop) * slopeAbove;
-
-        const double gainDb = detectorGainDb + std::max (-96.0, offsetDb + bandGainDb + (target - level));
-        double reportedDb = level + bandGainDb;
-        if (below || above)
-            reportedDb = level <= -80.0 ? -80.0 : target + offsetDb + bandGainDb;
+        const auto point = DocumentedBands::steadyPoint (level, s.thresholdBottom, s.thresholdTop, slopeBelow,
+                                                         slopeAbove, offsetDb, bandGainDb);
+        // The lanes report the gain from the input, the detector's own gain included.
+        const double gainDb = detectorGainDb + point.gainDb;
+        const double reportedDb = point.reportedDb;
 
         EXPECT_NEAR (reading.level, level, 1.0e-3);
         EXPECT_NEAR (reading.gainDb[0], gainDb, 2.0e-3);

@@ -145,19 +145,10 @@ TEST_P (DynamicsProcessorCurve, SteadyLevelsFollowTheStaticCurve)
         const auto output = feed ((float) fromDecibels (inputDb), 12000);
 
         const double level = inputDb + detectorGainDb;
-        const bool below = level < settings.thresholdBottom;
-        const bool above = level > settings.thresholdTop;
-
-        double target = level;
-        if (below)
-            target = settings.thresholdBottom + (level - settings.thresholdBottom) * slopeBelow;
-        else if (above)
-            target = settings.thresholdTop + (level - settings.thresholdTop) * slopeAbove;
-
-        const double gainDb = std::max (-96.0, offsetDb + bandGainDb + (target - level));
-        double reportedDb = level + bandGainDb;
-        if (below || above)
-            reportedDb = level <= -80.0 ? -80.0 : target + offsetDb + bandGainDb;
+        const auto point = DocumentedBands::steadyPoint (level, settings.thresholdBottom, settings.thresholdTop,
+                                                         slopeBelow, slopeAbove, offsetDb, bandGainDb);
+        const double gainDb = point.gainDb;
+        const double reportedDb = point.reportedDb;
 
         EXPECT_NEAR (lastInputDb, level, 1.0e-3);
         EXPECT_NEAR (toDecibels (output), level + gainDb, 2.0e-3);
