@@ -11,22 +11,53 @@ namespace
     // The crossover parameters' own range: 20 Hz ... 20 kHz, logarithmic.
     const juce::NormalisableRange<float> cutoffRange = OV::LogNormRange (20.0f, 20000.0f);
 
-    // How far a stage's input swings below and above zero, for the curve display. The
-    // editor reads only the latest swing, so it is published once, after the run.
-    void publishSwing (const float* samples, int numSamples, OV::EnvelopeDetector& negative,
-                       OV::EnvelopeDetector& positive, std::atomic<float>& negativeLevel,
-                       std::atomic<float>& positiveLevel) noexcept
+    // How far each stage's input swings below and above zero, for the curve displays:
+    // the four detectors (pre negative, pre positive, post negative, post positive) as
+    // the lanes of one vector, each step exactly OV::EnvelopeDetector::advance with
+    // the input clamped as the display needs, so that the four chains of dependent
+    // steps run as one. The editor reads only the latest swing, so it is published
+    // once, after the run.
+    void publishSwings (const float* pre, const float* post, int numSamples,
+                        const std::array<OV::EnvelopeDetector*, 4>& detectors, EngineLevels& levels) noexcept
     {
         if (numSamples <= 0)
             return;
 
+        using F = FloatLanes;
+        static_assert (F::size == 4);
+        alignas (16) std::array<float, 4> values{}, attack{}, release{};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            values[i] = detectors[i]->envelope;
+            attack[i] = detectors[i]->attackCoefficient;
+            release[i] = detectors[i]->releaseCoefficient;
+        }
+        auto envelope = F::load_aligned (values.data());
+        const auto attackLanes = F::load_aligned (attack.data()), releaseLanes = F::load_aligned (release.data());
+        alignas (16) constexpr std::array<float, 4> lowest{-1.0f, 0.0f, -1.0f, 0.0f}, highest{0.0f, 1.0f, 0.0f, 1.0f};
+        const auto lower = F::load_aligned (lowest.data()), upper = F::load_aligned (highest.data());
+
         for (int n = 0; n < numSamples; ++n)
         {
-            negative.advance (juce::jlimit (-1.0f, 0.0f, samples[n]));
-            positive.advance (juce::jlimit (0.0f, 1.0f, samples[n]));
+            // juce::jlimit, lane by lane.
+            alignas (16) const std::array<float, 4> inputs{pre[n], pre[n], post[n], post[n]};
+            const auto x = F::load_aligned (inputs.data());
+            const auto input = xsimd::select (x < lower, lower, xsimd::select (upper < x, upper, x));
+
+            const auto value = input * input;
+            const auto coefficient = xsimd::select (value > envelope, attackLanes, releaseLanes);
+            const auto next = value + (envelope - value) * coefficient;
+            envelope = xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
         }
-        negativeLevel.store (-negative.currentLevel(), std::memory_order_relaxed);
-        positiveLevel.store (positive.currentLevel(), std::memory_order_relaxed);
+
+        envelope.store_aligned (values.data());
+        for (size_t i = 0; i < 4; ++i)
+            detectors[i]->envelope = values[i];
+
+        levels.preLevelNegative.store (-detectors[0]->currentLevel(), std::memory_order_relaxed);
+        levels.preLevelPositive.store (detectors[1]->currentLevel(), std::memory_order_relaxed);
+        levels.postLevelNegative.store (-detectors[2]->currentLevel(), std::memory_order_relaxed);
+        levels.postLevelPositive.store (detectors[3]->currentLevel(), std::memory_order_relaxed);
     }
 
     using ComputerValues = DynamicsProcessor::ComputerValues;
@@ -65,6 +96,7 @@ void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate,
     dynamicsAtRest = true;
 
     numChannels = std::max (0, channels);
+    preStageInput.assign ((size_t) std::max (0, maxSamples), 0.0f);
     splitter.reset (sampleRate, hostSampleRate, numChannels, maxSamples);
 
     for (auto [dynamics, tuning] : bandDynamics())
@@ -411,8 +443,7 @@ void ProcessingChain::processStageIn (float* samples, int numSamples, const Ramp
         samples[n] *= ramps.inputGain[n];
 
     if (metered)
-        publishSwing (samples, numSamples, preNegativeDetector, prePositiveDetector, levels.preLevelNegative,
-                      levels.preLevelPositive);
+        std::copy_n (samples, std::min (numSamples, (int) preStageInput.size()), preStageInput.data());
 
     if (ramps.stages[0].moves() && stageRuns (0, ramps))
         for (int n = 0; n < numSamples; ++n)
@@ -466,8 +497,9 @@ void ProcessingChain::processPairBands (int firstChannel, float* left, float* ri
 void ProcessingChain::processStageOut (float* samples, int numSamples, const Ramps& ramps, bool metered) noexcept
 {
     if (metered)
-        publishSwing (samples, numSamples, postNegativeDetector, postPositiveDetector, levels.postLevelNegative,
-                      levels.postLevelPositive);
+        publishSwings (preStageInput.data(), samples, std::min (numSamples, (int) preStageInput.size()),
+                       {&preNegativeDetector, &prePositiveDetector, &postNegativeDetector, &postPositiveDetector},
+                       levels);
 
     if (ramps.stages[1].moves() && stageRuns (1, ramps))
         for (int n = 0; n < numSamples; ++n)

@@ -171,6 +171,9 @@ private:
     std::array<float, 2> stageUserGains{1.0f, 1.0f};
 
     OV::EnvelopeDetector preNegativeDetector, prePositiveDetector, postNegativeDetector, postPositiveDetector;
+    // The metered channel's input to the pre stage, kept until its post stage, where
+    // both stages' swings are followed in one loop.
+    std::vector<float> preStageInput;
 
     // The band frames of one piece of a block; blocks run in pieces of this size.
     static constexpr int framesPerPiece = 256;

@@ -10,6 +10,7 @@
 #include "dsp/simd/LaneJobs.h"
 #include "dsp/simd/LaneTypes.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Dovrel
@@ -316,13 +317,26 @@ namespace LaneKernelCode
         }
     };
 
-    /** DynamicsProcessor::process for a group of lanes, term for term, with the detector
-        in the log domain (log2 of the squared level instead of log10 of its root). */
+    /** The detector of DynamicsProcessor::process for a group of lanes, term for term:
+        the envelope after the sample (the squared level). */
+    template <typename F> inline F nextEnvelope (const LaneGroup<F>& s, const F& envelope, F sample) noexcept
+    {
+        const auto y = sample * s.inputGain;
+        const auto value = y * y;
+        const auto coefficient = xsimd::select (value > envelope, s.attack, s.release);
+        auto next = value + (envelope - value) * coefficient;
+        return xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
+    }
+
+    /** The rest of DynamicsProcessor::process for a group of lanes, term for term, given
+        the envelope the sample left, with the level in the log domain (log2 of the
+        squared level instead of log10 of its root). Nothing here feeds the next
+        sample, so the samples of a run overlap in the processor. */
     template <typename F> struct LaneStep
     {
         F output, level, reported;
 
-        LaneStep (const LaneGroup<F>& s, F& envelope, F sample, F gainScale) noexcept
+        LaneStep (const LaneGroup<F>& s, F next, F sample, F gainScale) noexcept
         {
             // 10 log10 (x) = 10 log10 (2) log2 (x); 10^(dB / 20) = 2^(dB log2 (10) / 20).
             constexpr float decibelsPerOctaveOfPower = 3.01029995664f;
@@ -330,12 +344,6 @@ namespace LaneKernelCode
             constexpr float floorSquared = OV::EnvelopeDetector::linearFloor * OV::EnvelopeDetector::linearFloor;
 
             const auto y = sample * s.inputGain;
-
-            const auto value = y * y;
-            const auto coefficient = xsimd::select (value > envelope, s.attack, s.release);
-            auto next = value + (envelope - value) * coefficient;
-            next = xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
-            envelope = next;
             level = xsimd::select (next <= F (floorSquared), F (OV::EnvelopeDetector::floorDecibels),
                                    F (decibelsPerOctaveOfPower) * FastMath::log2<F> (next));
 
@@ -361,6 +369,10 @@ namespace LaneKernelCode
         }
     };
 
+    /** The lanes' dynamics in runs of samples, each in two passes: first the detectors'
+        envelopes, the one chain from sample to sample, alone in its loop so that it
+        runs at its own latency; then everything that follows from them, which has no
+        such chain. */
     template <typename F, bool gliding>
     void dynamicsWith (LaneDynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
                        const std::array<const float*, 3>& gainScale) noexcept
@@ -368,6 +380,7 @@ namespace LaneKernelCode
         constexpr size_t width = F::size;
         constexpr size_t groups = 8 / width;
         static_assert (groups * width == 8);
+        constexpr int run = 64;
 
         std::array<LaneGroup<F>, groups> settings;
         std::array<LaneGroupSteps<F>, gliding ? groups : 0> steps;
@@ -382,32 +395,59 @@ namespace LaneKernelCode
         }
 
         alignas (32) std::array<float, 8> scale{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        alignas (32) std::array<std::array<float, 8>, run> envelopes;
 
-        for (int n = 0; n < numSamples; ++n)
+        for (int first = 0; first < numSamples; first += run)
         {
-            auto* lanes = frames[n].lanes.data();
-            scale[0] = scale[1] = gainScale[0][n];
-            scale[2] = scale[3] = gainScale[1][n];
-            scale[4] = scale[5] = gainScale[2][n];
-            const auto m = mix[n];
+            const auto count = std::min (run, numSamples - first);
 
-            for (size_t g = 0; g < groups; ++g)
+            // The detectors read only the input gain and the times; while gliding, these
+            // advance here exactly as the settings do in the second pass.
+            auto detectors = settings;
+            for (int i = 0; i < count; ++i)
             {
-                const auto bands = F::load_unaligned (lanes + g * width);
-                const LaneStep<F> step (settings[g], envelope[g], bands, F::load_aligned (scale.data() + g * width));
+                const auto* lanes = frames[first + i].lanes.data();
+                for (size_t g = 0; g < groups; ++g)
+                {
+                    envelope[g] = nextEnvelope (detectors[g], envelope[g], F::load_unaligned (lanes + g * width));
+                    envelope[g].store_aligned (envelopes[(size_t) i].data() + g * width);
+                    if constexpr (gliding)
+                    {
+                        detectors[g].inputGain += steps[g].inputGain;
+                        detectors[g].attack += steps[g].attack;
+                        detectors[g].release += steps[g].release;
+                    }
+                }
+            }
 
-                peakInput[g] =
-                    xsimd::select (settings[g].reporting, xsimd::max (peakInput[g], step.level), peakInput[g]);
-                peakOutput[g] =
-                    xsimd::select (settings[g].reporting, xsimd::max (peakOutput[g], step.reported), peakOutput[g]);
+            for (int i = 0; i < count; ++i)
+            {
+                const auto n = first + i;
+                auto* lanes = frames[n].lanes.data();
+                scale[0] = scale[1] = gainScale[0][n];
+                scale[2] = scale[3] = gainScale[1][n];
+                scale[4] = scale[5] = gainScale[2][n];
+                const auto m = mix[n];
 
-                if (m >= 1.0f)
-                    step.output.store_unaligned (lanes + g * width);
-                else
-                    (F (1.0f - m) * bands + F (m) * step.output).store_unaligned (lanes + g * width);
+                for (size_t g = 0; g < groups; ++g)
+                {
+                    const auto bands = F::load_unaligned (lanes + g * width);
+                    const LaneStep<F> step (settings[g], F::load_aligned (envelopes[(size_t) i].data() + g * width),
+                                            bands, F::load_aligned (scale.data() + g * width));
 
-                if constexpr (gliding)
-                    steps[g].advance (settings[g]);
+                    peakInput[g] =
+                        xsimd::select (settings[g].reporting, xsimd::max (peakInput[g], step.level), peakInput[g]);
+                    peakOutput[g] =
+                        xsimd::select (settings[g].reporting, xsimd::max (peakOutput[g], step.reported), peakOutput[g]);
+
+                    if (m >= 1.0f)
+                        step.output.store_unaligned (lanes + g * width);
+                    else
+                        (F (1.0f - m) * bands + F (m) * step.output).store_unaligned (lanes + g * width);
+
+                    if constexpr (gliding)
+                        steps[g].advance (settings[g]);
+                }
             }
         }
 
