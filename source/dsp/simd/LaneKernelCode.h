@@ -10,7 +10,6 @@
 #include "dsp/simd/LaneJobs.h"
 #include "dsp/simd/LaneTypes.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace Dovrel
@@ -26,10 +25,10 @@ namespace LaneKernelCode
 
         B operator() (B x) noexcept
         {
-            auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-
-            // Flushed at float's smallest normal, as the scalar filter does.
-            y = xsimd::select (xsimd::abs (y) < B ((double) 1.1754944e-38f), B (0.0), y);
+            // The scalar filter flushes its output below float's smallest normal. Here
+            // no flush is needed: the engine runs with denormals flushed to zero, and a
+            // value that small becomes 0 as a float sample on either path.
+            const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
             x2 = x1;
             x1 = x;
             y2 = y1;
@@ -133,6 +132,8 @@ namespace LaneKernelCode
                            : splitWith<D, false, false> (job, left, right, numSamples, frames);
     }
 
+#if defined(__x86_64__) || defined(_M_X64)
+    // For the AVX2 loops only (the lanes move between sections with AVX instructions).
     /** Two biquad sections side by side for a channel pair: lanes 0/1 run the first
         section on the left and right channel, lanes 2/3 the second. */
     template <typename Q> struct QuadSection : SectionStep<Q>
@@ -198,39 +199,30 @@ namespace LaneKernelCode
         alignas (32) const std::array<double, 4> signs{1.0, 1.0, twoSections ? 1.0 : -1.0, twoSections ? 1.0 : -1.0};
         const auto sign = Q::load_aligned (signs.data());
 
-        alignas (32) std::array<double, 4> out{};
-        alignas (32) std::array<double, 2> high{};
-
+        // The lanes move between the sections in registers: the stages of a sample
+        // follow each other closely, and a trip through memory would stall each one.
         for (int n = 0; n < numSamples; ++n)
         {
             const auto l = (double) left[n], r = right != nullptr ? (double) right[n] : 0.0;
-            auto& lanes = frames[n].lanes;
+            auto* lanes = frames[n].lanes.data();
+            const Q input (_mm256_setr_pd (l, r, l, r));
 
             if constexpr (threeBands)
             {
-                alignas (32) const std::array<double, 4> input{l, r, l, r};
-                const auto split = twoSections ? high2 (high1 (Q::load_aligned (input.data())))
-                                               : sign * high1 (Q::load_aligned (input.data()));
-                split.store_aligned (out.data());
+                const auto split = twoSections ? high2 (high1 (input)) : sign * high1 (input);
 
                 // Lanes 0/1: the signal below the high crossover, split again at the low one.
-                alignas (32) const std::array<double, 4> below{out[0], out[1], out[0], out[1]};
-                alignas (16) const std::array<double, 2> above{out[2], out[3]};
-                allpass (D::load_aligned (above.data())).store_aligned (high.data());
-
-                const auto bands = twoSections ? low2 (low1 (Q::load_aligned (below.data())))
-                                               : sign * low1 (Q::load_aligned (below.data()));
-                bands.store_aligned (out.data());
-                lanes = {(float) out[0],  (float) out[1],  (float) out[2], (float) out[3],
-                         (float) high[0], (float) high[1], 0.0f,           0.0f};
+                const Q below (_mm256_permute2f128_pd (split, split, 0x00));
+                const auto high = allpass (D (_mm256_extractf128_pd (split, 1)));
+                const auto bands = twoSections ? low2 (low1 (below)) : sign * low1 (below);
+                _mm_storeu_ps (lanes, _mm256_cvtpd_ps (bands));
+                _mm_storeu_ps (lanes + 4, _mm_cvtpd_ps (high));
             }
             else
             {
-                alignas (32) const std::array<double, 4> input{l, r, l, r};
-                const auto bands = twoSections ? low2 (low1 (Q::load_aligned (input.data())))
-                                               : sign * low1 (Q::load_aligned (input.data()));
-                bands.store_aligned (out.data());
-                lanes = {(float) out[0], (float) out[1], (float) out[2], (float) out[3], 0.0f, 0.0f, 0.0f, 0.0f};
+                const auto bands = twoSections ? low2 (low1 (input)) : sign * low1 (input);
+                _mm_storeu_ps (lanes, _mm256_cvtpd_ps (bands));
+                _mm_storeu_ps (lanes + 4, _mm_setzero_ps());
             }
         }
     }
@@ -246,6 +238,8 @@ namespace LaneKernelCode
             job.threeBands ? splitQuadWith<Q, D, false, true> (job, left, right, numSamples, frames)
                            : splitQuadWith<Q, D, false, false> (job, left, right, numSamples, frames);
     }
+
+#endif
 
     /** The settings of one group of F::size lanes. */
     template <typename F> struct LaneGroup
@@ -317,26 +311,13 @@ namespace LaneKernelCode
         }
     };
 
-    /** The detector of DynamicsProcessor::process for a group of lanes, term for term:
-        the envelope after the sample (the squared level). */
-    template <typename F> inline F nextEnvelope (const LaneGroup<F>& s, const F& envelope, F sample) noexcept
-    {
-        const auto y = sample * s.inputGain;
-        const auto value = y * y;
-        const auto coefficient = xsimd::select (value > envelope, s.attack, s.release);
-        auto next = value + (envelope - value) * coefficient;
-        return xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
-    }
-
-    /** The rest of DynamicsProcessor::process for a group of lanes, term for term, given
-        the envelope the sample left, with the level in the log domain (log2 of the
-        squared level instead of log10 of its root). Nothing here feeds the next
-        sample, so the samples of a run overlap in the processor. */
+    /** DynamicsProcessor::process for a group of lanes, term for term, with the detector
+        in the log domain (log2 of the squared level instead of log10 of its root). */
     template <typename F> struct LaneStep
     {
         F output, level, reported;
 
-        LaneStep (const LaneGroup<F>& s, F next, F sample, F gainScale) noexcept
+        LaneStep (const LaneGroup<F>& s, F& envelope, F sample, F gainScale) noexcept
         {
             // 10 log10 (x) = 10 log10 (2) log2 (x); 10^(dB / 20) = 2^(dB log2 (10) / 20).
             constexpr float decibelsPerOctaveOfPower = 3.01029995664f;
@@ -344,6 +325,12 @@ namespace LaneKernelCode
             constexpr float floorSquared = OV::EnvelopeDetector::linearFloor * OV::EnvelopeDetector::linearFloor;
 
             const auto y = sample * s.inputGain;
+
+            const auto value = y * y;
+            const auto coefficient = xsimd::select (value > envelope, s.attack, s.release);
+            auto next = value + (envelope - value) * coefficient;
+            next = xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
+            envelope = next;
             level = xsimd::select (next <= F (floorSquared), F (OV::EnvelopeDetector::floorDecibels),
                                    F (decibelsPerOctaveOfPower) * FastMath::log2<F> (next));
 
@@ -369,10 +356,6 @@ namespace LaneKernelCode
         }
     };
 
-    /** The lanes' dynamics in runs of samples, each in two passes: first the detectors'
-        envelopes, the one chain from sample to sample, alone in its loop so that it
-        runs at its own latency; then everything that follows from them, which has no
-        such chain. */
     template <typename F, bool gliding>
     void dynamicsWith (LaneDynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
                        const std::array<const float*, 3>& gainScale) noexcept
@@ -380,7 +363,6 @@ namespace LaneKernelCode
         constexpr size_t width = F::size;
         constexpr size_t groups = 8 / width;
         static_assert (groups * width == 8);
-        constexpr int run = 64;
 
         std::array<LaneGroup<F>, groups> settings;
         std::array<LaneGroupSteps<F>, gliding ? groups : 0> steps;
@@ -395,64 +377,39 @@ namespace LaneKernelCode
         }
 
         alignas (32) std::array<float, 8> scale{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-        alignas (32) std::array<std::array<float, 8>, run> envelopes;
 
-        for (int first = 0; first < numSamples; first += run)
+        for (int n = 0; n < numSamples; ++n)
         {
-            const auto count = std::min (run, numSamples - first);
+            auto* lanes = frames[n].lanes.data();
+            scale[0] = scale[1] = gainScale[0][n];
+            scale[2] = scale[3] = gainScale[1][n];
+            scale[4] = scale[5] = gainScale[2][n];
+            const auto m = mix[n];
 
-            // The detectors read only the input gain and the times; while gliding, these
-            // advance here exactly as the settings do in the second pass.
-            auto detectors = settings;
-            for (int i = 0; i < count; ++i)
+            for (size_t g = 0; g < groups; ++g)
             {
-                const auto* lanes = frames[first + i].lanes.data();
-                for (size_t g = 0; g < groups; ++g)
-                {
-                    envelope[g] = nextEnvelope (detectors[g], envelope[g], F::load_unaligned (lanes + g * width));
-                    envelope[g].store_aligned (envelopes[(size_t) i].data() + g * width);
-                    if constexpr (gliding)
-                    {
-                        detectors[g].inputGain += steps[g].inputGain;
-                        detectors[g].attack += steps[g].attack;
-                        detectors[g].release += steps[g].release;
-                    }
-                }
-            }
+                const auto bands = F::load_unaligned (lanes + g * width);
+                const LaneStep<F> step (settings[g], envelope[g], bands, F::load_aligned (scale.data() + g * width));
 
-            for (int i = 0; i < count; ++i)
-            {
-                const auto n = first + i;
-                auto* lanes = frames[n].lanes.data();
-                scale[0] = scale[1] = gainScale[0][n];
-                scale[2] = scale[3] = gainScale[1][n];
-                scale[4] = scale[5] = gainScale[2][n];
-                const auto m = mix[n];
+                // Lanes that report nothing are masked once, after the block.
+                peakInput[g] = xsimd::max (peakInput[g], step.level);
+                peakOutput[g] = xsimd::max (peakOutput[g], step.reported);
 
-                for (size_t g = 0; g < groups; ++g)
-                {
-                    const auto bands = F::load_unaligned (lanes + g * width);
-                    const LaneStep<F> step (settings[g], F::load_aligned (envelopes[(size_t) i].data() + g * width),
-                                            bands, F::load_aligned (scale.data() + g * width));
+                if (m >= 1.0f)
+                    step.output.store_unaligned (lanes + g * width);
+                else
+                    (F (1.0f - m) * bands + F (m) * step.output).store_unaligned (lanes + g * width);
 
-                    peakInput[g] =
-                        xsimd::select (settings[g].reporting, xsimd::max (peakInput[g], step.level), peakInput[g]);
-                    peakOutput[g] =
-                        xsimd::select (settings[g].reporting, xsimd::max (peakOutput[g], step.reported), peakOutput[g]);
-
-                    if (m >= 1.0f)
-                        step.output.store_unaligned (lanes + g * width);
-                    else
-                        (F (1.0f - m) * bands + F (m) * step.output).store_unaligned (lanes + g * width);
-
-                    if constexpr (gliding)
-                        steps[g].advance (settings[g]);
-                }
+                if constexpr (gliding)
+                    steps[g].advance (settings[g]);
             }
         }
 
+        const auto nothing = F (-std::numeric_limits<float>::infinity());
         for (size_t g = 0; g < groups; ++g)
         {
+            peakInput[g] = xsimd::select (settings[g].reporting, peakInput[g], nothing);
+            peakOutput[g] = xsimd::select (settings[g].reporting, peakOutput[g], nothing);
             envelope[g].store_aligned (job.envelope.data() + g * width);
             peakInput[g].store_aligned (job.peakInput.data() + g * width);
             peakOutput[g].store_aligned (job.peakOutput.data() + g * width);
