@@ -10,6 +10,7 @@
 #include "dsp/simd/LaneJobs.h"
 #include "dsp/simd/LaneTypes.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Dovrel
@@ -311,28 +312,41 @@ namespace LaneKernelCode
         }
     };
 
-    /** DynamicsProcessor::process for a group of lanes, term for term, with the detector
-        in the log domain (log2 of the squared level instead of log10 of its root). */
-    template <typename F> struct LaneStep
+    // DynamicsProcessor::process for a group of lanes, term for term, with the detector
+    // in the log domain (log2 of the squared level instead of log10 of its root), in
+    // three steps. Each step runs over a run of samples before the next starts: a
+    // sample's whole path (detector, logarithm, gain computer, exponential, blend) is
+    // long, and in one loop the processor could work on little more than one sample
+    // at a time; in three, each loop's path is short and its samples overlap.
+
+    /** The detector: the level (dB) after the sample; the envelope is the one chain
+        from sample to sample. */
+    template <typename F> inline F detectedLevel (const LaneGroup<F>& s, F& envelope, F sample) noexcept
     {
-        F output, level, reported;
+        // 10 log10 (x) = 10 log10 (2) log2 (x).
+        constexpr float decibelsPerOctaveOfPower = 3.01029995664f;
+        constexpr float floorSquared = OV::EnvelopeDetector::linearFloor * OV::EnvelopeDetector::linearFloor;
 
-        LaneStep (const LaneGroup<F>& s, F& envelope, F sample, F gainScale) noexcept
+        const auto y = sample * s.inputGain;
+        const auto value = y * y;
+        const auto coefficient = xsimd::select (value > envelope, s.attack, s.release);
+        auto next = value + (envelope - value) * coefficient;
+        next = xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
+        envelope = next;
+        return xsimd::select (next <= F (floorSquared), F (OV::EnvelopeDetector::floorDecibels),
+                              F (decibelsPerOctaveOfPower) * FastMath::log2<F> (next));
+    }
+
+    /** The gain computer for a level: the exponent of the gain (octaves) and the level
+        the band reports. */
+    template <typename F> struct ComputedGain
+    {
+        F octaves, reported;
+
+        ComputedGain (const LaneGroup<F>& s, F level) noexcept
         {
-            // 10 log10 (x) = 10 log10 (2) log2 (x); 10^(dB / 20) = 2^(dB log2 (10) / 20).
-            constexpr float decibelsPerOctaveOfPower = 3.01029995664f;
+            // 10^(dB / 20) = 2^(dB log2 (10) / 20).
             constexpr float octavesPerDecibel = 0.166096404744f;
-            constexpr float floorSquared = OV::EnvelopeDetector::linearFloor * OV::EnvelopeDetector::linearFloor;
-
-            const auto y = sample * s.inputGain;
-
-            const auto value = y * y;
-            const auto coefficient = xsimd::select (value > envelope, s.attack, s.release);
-            auto next = value + (envelope - value) * coefficient;
-            next = xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
-            envelope = next;
-            level = xsimd::select (next <= F (floorSquared), F (OV::EnvelopeDetector::floorDecibels),
-                                   F (decibelsPerOctaveOfPower) * FastMath::log2<F> (next));
 
             const auto below = s.thresholdBottom > level;
             const auto above = level > s.thresholdTop;
@@ -341,20 +355,31 @@ namespace LaneKernelCode
             const auto between = !(below || above);
 
             const auto gainDb = s.outputOffsetDb + s.bandGainDb + (target - level);
-            const auto shaped =
-                y *
-                FastMath::exp2<F> (xsimd::max (F (DynamicsProcessor::minimumGainDb), gainDb) * F (octavesPerDecibel)) *
-                gainScale;
-            const auto held = y * s.outputGain * s.linearGain * gainScale;
-
-            output = xsimd::select (s.silenced, F (0.0f),
-                                    xsimd::select (s.bypassed, sample, xsimd::select (between, held, shaped)));
+            octaves = xsimd::max (F (DynamicsProcessor::minimumGainDb), gainDb) * F (octavesPerDecibel);
             reported = xsimd::select (between, level + s.bandGainDb,
                                       xsimd::select (level <= F (DynamicsProcessor::reportedFloorDb),
                                                      F (DynamicsProcessor::reportedFloorDb),
                                                      target + s.outputOffsetDb + s.bandGainDb));
         }
+
+        /** Between the thresholds the gain holds still. */
+        static typename F::batch_bool_type between (const LaneGroup<F>& s, F level) noexcept
+        {
+            return !(s.thresholdBottom > level || level > s.thresholdTop);
+        }
     };
+
+    /** The sample with its gain. */
+    template <typename F>
+    inline F gainedSample (const LaneGroup<F>& s, F sample, F level, F octaves, F gainScale) noexcept
+    {
+        const auto y = sample * s.inputGain;
+        const auto shaped = y * FastMath::exp2<F> (octaves) * gainScale;
+        const auto held = y * s.outputGain * s.linearGain * gainScale;
+        return xsimd::select (
+            s.silenced, F (0.0f),
+            xsimd::select (s.bypassed, sample, xsimd::select (ComputedGain<F>::between (s, level), held, shaped)));
+    }
 
     template <typename F, bool gliding>
     void dynamicsWith (LaneDynamicsJob& job, BandFrame* frames, int numSamples, const float* mix,
@@ -363,6 +388,8 @@ namespace LaneKernelCode
         constexpr size_t width = F::size;
         constexpr size_t groups = 8 / width;
         static_assert (groups * width == 8);
+        constexpr int run = 64;
+        using Lanes = std::array<float, 8>;
 
         std::array<LaneGroup<F>, groups> settings;
         std::array<LaneGroupSteps<F>, gliding ? groups : 0> steps;
@@ -376,32 +403,73 @@ namespace LaneKernelCode
             peakInput[g] = peakOutput[g] = F (-std::numeric_limits<float>::infinity());
         }
 
-        alignas (32) std::array<float, 8> scale{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        // Per sample of a run: the detected levels, the gains' exponents and the bands'
+        // gain scales (lanes 6 and 7 unused).
+        alignas (32) std::array<Lanes, run> levels, octaves, scales;
+        for (auto& scale : scales)
+            scale[6] = scale[7] = 1.0f;
 
-        for (int n = 0; n < numSamples; ++n)
+        for (int first = 0; first < numSamples; first += run)
         {
-            auto* lanes = frames[n].lanes.data();
-            scale[0] = scale[1] = gainScale[0][n];
-            scale[2] = scale[3] = gainScale[1][n];
-            scale[4] = scale[5] = gainScale[2][n];
-            const auto m = mix[n];
+            const auto count = std::min (run, numSamples - first);
 
-            for (size_t g = 0; g < groups; ++g)
+            // Each step advances its own copy of the gliding settings exactly as the
+            // others do, so that all three see the same values at a sample.
+            auto detecting = settings, computing = settings;
+            for (int i = 0; i < count; ++i)
             {
-                const auto bands = F::load_unaligned (lanes + g * width);
-                const LaneStep<F> step (settings[g], envelope[g], bands, F::load_aligned (scale.data() + g * width));
+                const auto* lanes = frames[first + i].lanes.data();
+                for (size_t g = 0; g < groups; ++g)
+                {
+                    detectedLevel (detecting[g], envelope[g], F::load_unaligned (lanes + g * width))
+                        .store_aligned (levels[(size_t) i].data() + g * width);
+                    if constexpr (gliding)
+                        steps[g].advance (detecting[g]);
+                }
+            }
 
-                // Lanes that report nothing are masked once, after the block.
-                peakInput[g] = xsimd::max (peakInput[g], step.level);
-                peakOutput[g] = xsimd::max (peakOutput[g], step.reported);
+            for (int i = 0; i < count; ++i)
+            {
+                const auto n = first + i;
+                auto& scale = scales[(size_t) i];
+                scale[0] = scale[1] = gainScale[0][n];
+                scale[2] = scale[3] = gainScale[1][n];
+                scale[4] = scale[5] = gainScale[2][n];
 
-                if (m >= 1.0f)
-                    step.output.store_unaligned (lanes + g * width);
-                else
-                    (F (1.0f - m) * bands + F (m) * step.output).store_unaligned (lanes + g * width);
+                for (size_t g = 0; g < groups; ++g)
+                {
+                    const auto level = F::load_aligned (levels[(size_t) i].data() + g * width);
+                    const ComputedGain<F> gain (computing[g], level);
+                    gain.octaves.store_aligned (octaves[(size_t) i].data() + g * width);
 
-                if constexpr (gliding)
-                    steps[g].advance (settings[g]);
+                    // Lanes that report nothing are masked once, after the block.
+                    peakInput[g] = xsimd::max (peakInput[g], level);
+                    peakOutput[g] = xsimd::max (peakOutput[g], gain.reported);
+                    if constexpr (gliding)
+                        steps[g].advance (computing[g]);
+                }
+            }
+
+            for (int i = 0; i < count; ++i)
+            {
+                auto* lanes = frames[first + i].lanes.data();
+                const auto m = mix[first + i];
+
+                for (size_t g = 0; g < groups; ++g)
+                {
+                    const auto bands = F::load_unaligned (lanes + g * width);
+                    const auto output = gainedSample (settings[g], bands,
+                                                      F::load_aligned (levels[(size_t) i].data() + g * width),
+                                                      F::load_aligned (octaves[(size_t) i].data() + g * width),
+                                                      F::load_aligned (scales[(size_t) i].data() + g * width));
+                    if (m >= 1.0f)
+                        output.store_unaligned (lanes + g * width);
+                    else
+                        (F (1.0f - m) * bands + F (m) * output).store_unaligned (lanes + g * width);
+
+                    if constexpr (gliding)
+                        steps[g].advance (settings[g]);
+                }
             }
         }
 
