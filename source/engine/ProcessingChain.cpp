@@ -13,8 +13,8 @@ namespace
 
     // How far each stage's input swings below and above zero, for the curve displays:
     // the four detectors (pre negative, pre positive, post negative, post positive) as
-    // the lanes of one vector, each step exactly OV::EnvelopeDetector::advance with
-    // the input clamped as the display needs, so that the four chains of dependent
+    // the lanes of one vector, each step giving what OV::EnvelopeDetector::advance gives
+    // with the input clamped as the display needs, so that the four chains of dependent
     // steps run as one. The editor reads only the latest swing, so it is published
     // once, after the run.
     void publishSwings (const float* pre, const float* post, int numSamples,
@@ -46,8 +46,9 @@ namespace
 
             const auto value = input * input;
             const auto coefficient = xsimd::select (value > envelope, attackLanes, releaseLanes);
-            const auto next = value + (envelope - value) * coefficient;
-            envelope = xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
+            // OV::EnvelopeDetector also flushes what falls below float's smallest normal;
+            // the engine runs with denormals flushed to zero, so nothing here is ever one.
+            envelope = value + (envelope - value) * coefficient;
         }
 
         envelope.store_aligned (values.data());

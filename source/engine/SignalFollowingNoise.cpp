@@ -40,8 +40,8 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
             const auto* r = buffer.getReadPointer (1, start);
             for (int n = 0; n < numSamples; ++n)
             {
-                left.advance (l[n]);
-                right.advance (r[n]);
+                follow (left, l[n]);
+                follow (right, r[n]);
             }
             return;
         }
@@ -51,13 +51,23 @@ void SignalFollowingNoise::process (juce::AudioBuffer<float>& buffer, int start,
             auto& follower = followers[(size_t) c];
             const auto* samples = buffer.getReadPointer (c, start);
             for (int n = 0; n < numSamples; ++n)
-                follower.advance (samples[n]);
+                follow (follower, samples[n]);
         }
         return;
     }
 
     for (int c = 0; c < numChannels; ++c)
         addNoise (followers[(size_t) c], buffer.getWritePointer (c, start), numSamples, mix, gliding);
+}
+
+void SignalFollowingNoise::follow (OV::EnvelopeDetector& follower, float sample) noexcept
+{
+    // OV::EnvelopeDetector::advance for the followers (RMS), less its flush of what
+    // falls below float's smallest normal: the engine runs with denormals flushed to
+    // zero, so nothing here is ever one, and the step from sample to sample is shorter.
+    const auto value = sample * sample;
+    const auto coefficient = value > follower.envelope ? follower.attackCoefficient : follower.releaseCoefficient;
+    follower.envelope = value + (follower.envelope - value) * coefficient;
 }
 
 void SignalFollowingNoise::addNoise (OV::EnvelopeDetector& follower, float* samples, int numSamples, const float* mix,

@@ -38,6 +38,9 @@ private:
     void addNoise (OV::EnvelopeDetector& follower, float* samples, int numSamples, const float* mix,
                    const float* gliding) noexcept;
 
+    /** One step of a follower while the noise is off. */
+    static void follow (OV::EnvelopeDetector& follower, float sample) noexcept;
+
     std::vector<OV::EnvelopeDetector> followers;
     juce::Random random;
     float noiseLevelDb = -65.0f;

@@ -330,8 +330,9 @@ namespace LaneKernelCode
         const auto y = sample * s.inputGain;
         const auto value = y * y;
         const auto coefficient = xsimd::select (value > envelope, s.attack, s.release);
-        auto next = value + (envelope - value) * coefficient;
-        next = xsimd::select (xsimd::abs (next) < F (1.1754944e-38f), F (0.0f), next);
+        // The scalar detector flushes what falls below float's smallest normal; the
+        // engine runs with denormals flushed to zero, so nothing here is ever one.
+        const auto next = value + (envelope - value) * coefficient;
         envelope = next;
         return xsimd::select (next <= F (floorSquared), F (OV::EnvelopeDetector::floorDecibels),
                               F (decibelsPerOctaveOfPower) * FastMath::log2<F> (next));
