@@ -22,7 +22,8 @@ namespace
     }
 } // namespace
 
-void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int newNumChannels, int maxBlockSamples)
+void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int newNumChannels, int maxBlock,
+                          bool withLinearPhase)
 {
     sampleRate = processingSampleRate;
     numChannels = newNumChannels;
@@ -51,17 +52,41 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
     firLength = hostLength * factor;
     delaySamples = firLength + firLength / 2 - 1;
 
+    maxBlockSamples = maxBlock;
+    linearPhaseMade.store (false, std::memory_order_relaxed);
+    if (withLinearPhase)
+    {
+        makeLinearPhase();
+        linearPhaseMade.store (true, std::memory_order_release);
+    }
+    else
+    {
+        lowFir.release();
+        highFir.release();
+        decltype (delayLines)().swap (delayLines);
+    }
+}
+
+void BandSplitter::makeLinearPhase()
+{
     lowFir.prepare (CrossoverFir::Kind::lowPass, sampleRate, firLength, numChannels, maxBlockSamples);
     highFir.prepare (CrossoverFir::Kind::highPass, sampleRate, firLength, numChannels, maxBlockSamples);
 
-    delayLines.clear();
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        OV::CircularBuffer<float> line;
+    std::vector<OV::CircularBuffer<float>> lines ((size_t) numChannels);
+    for (auto& line : lines)
         line.resize (delaySamples + 1);
-        delayLines.push_back (std::move (line));
-    }
+    delayLines = std::move (lines);
+}
+
+void BandSplitter::prepareLinearPhase (float lowCutoffHz, float highCutoffHz, int newSlopeMode)
+{
+    if (hasLinearPhase())
+        return;
+
+    makeLinearPhase();
+    lowFir.designNow (lowCutoffHz, newSlopeMode);
+    highFir.designNow (highCutoffHz, newSlopeMode);
+    linearPhaseMade.store (true, std::memory_order_release);
 }
 
 void BandSplitter::makeLpHpPair (BiquadCoefficients& lowpass, BiquadCoefficients& highpass, float cutoffHz)
@@ -110,6 +135,9 @@ void BandSplitter::clearUsage (unsigned groups) noexcept
     if (highBack)
         zero (lowAllpassStates);
 
+    if (!hasLinearPhase())
+        return;
+
     if ((groups & usesLowConvolvers) != 0)
         lowFir.clear();
 
@@ -132,7 +160,7 @@ void BandSplitter::updateFilters (float lowCutoffHz, float highCutoffHz, int new
     const auto [lowFIRStale, highFIRStale] =
         updateSwitchesAndFilters (lowCutoffHz, highCutoffHz, newSlopeMode, newNumBands, newLinearPhase);
 
-    if (linearPhase)
+    if (linearPhase && hasLinearPhase())
     {
         if (lowFIRStale)
         {
@@ -150,6 +178,9 @@ void BandSplitter::updateFilters (float lowCutoffHz, float highCutoffHz, int new
 
 void BandSplitter::designFirs() noexcept
 {
+    if (!hasLinearPhase())
+        return;
+
     lowFir.designNow (lowCutoff, slopeMode);
     highFir.designNow (highCutoff, slopeMode);
     firComputations += 2;

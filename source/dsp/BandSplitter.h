@@ -9,6 +9,7 @@
 #include "dsp/simd/LaneTypes.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,19 @@ public:
         processing rate; it decides how far ahead an FIR design is due), clears all
         filter state and forces the next updateFilters() to recompute every
         coefficient set. Allocates. */
-    void reset (float processingSampleRate, float hostSampleRate, int numChannels, int maxBlockSamples = 0);
+    void reset (float processingSampleRate, float hostSampleRate, int numChannels, int maxBlockSamples = 0,
+                bool withLinearPhase = true);
+
+    /** What only linear phase needs, the FIRs with their convolvers and the delay
+        lines, takes most of a splitter's memory: reset() may leave it out, and this
+        makes it later, designed for these cutoffs, off the audio thread while the
+        audio thread splits in IIR mode. It touches nothing the audio thread uses
+        until it is done: from then on, hasLinearPhase() is true and the audio thread
+        may switch to linear phase. Allocates. */
+    void prepareLinearPhase (float lowCutoffHz, float highCutoffHz, int slopeMode);
+
+    /** Whether the linear-phase split is made (always, after a reset() with it). */
+    bool hasLinearPhase() const noexcept { return linearPhaseMade.load (std::memory_order_acquire); }
 
     /** Recomputes only what a change of these values makes stale. slopeMode is
         1 for 24 dB/oct and 0 for 12 dB/oct; numBands is 1, 2 or 3. Cutoffs must
@@ -74,6 +87,9 @@ public:
     void planLinearPhase (int numSamples, bool lowMoves, bool highMoves, bool mayWait, LowAt&& lowAt,
                           HighAt&& highAt) noexcept
     {
+        if (!hasLinearPhase())
+            return;
+
         const auto plan = [&] (CrossoverFir& fir, bool inUse, bool moves, auto&& cutoffAt)
         {
             const auto openings = fir.planBlock (numSamples, inUse, mayWait);
@@ -151,9 +167,16 @@ private:
     std::array<std::vector<BiquadState>, 2> lowHighpassStates, highHighpassStates;
     std::vector<BiquadState> lowAllpassStates;
 
-    // The linear-phase split's FIRs, with their convolvers.
+    // The linear-phase split's FIRs, with their convolvers, and the delay lines. They
+    // belong to whoever makes them (reset(), prepareLinearPhase()) until
+    // linearPhaseMade is set, and are shared with the audio thread from then on.
     CrossoverFir lowFir, highFir;
     std::vector<OV::CircularBuffer<float>> delayLines;
+    std::atomic<bool> linearPhaseMade{false};
+    int maxBlockSamples = 0;
+
+    /** Makes the FIRs and the delay lines (undesigned). */
+    void makeLinearPhase();
 
     int firLength = 1024;
     int delaySamples = 1535;

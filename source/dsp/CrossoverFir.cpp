@@ -67,6 +67,23 @@ void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength,
         convolver.setResponse (slots[0].get());
 }
 
+void CrossoverFir::release()
+{
+    // Swapped with empty ones, which gives the memory back (clear() would keep it).
+    decltype (convolvers)().swap (convolvers);
+    decltype (slots)().swap (slots);
+    decltype (taps)().swap (taps);
+    decltype (timeDomain)().swap (timeDomain);
+    decltype (spectrum)().swap (spectrum);
+    designFFT.reset();
+    quickDesignTransform.reset();
+    loadTransform.reset();
+    activeSlot = 0;
+    serviceSlot = -1;
+    numFades = 0;
+    handshake.store (idle);
+}
+
 void CrossoverFir::clear() noexcept
 {
     // The partitions count from 0 again; a design asked for stays due as many

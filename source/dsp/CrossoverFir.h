@@ -66,6 +66,9 @@ public:
         decides how far ahead a design is due). Plays silence until a design. Allocates. */
     void prepare (Kind kind, float sampleRate, int firLength, int numChannels, int maxBlockSamples);
 
+    /** Frees what prepare() made; prepare() again before any other use. */
+    void release();
+
     /** Silences the convolvers (a crossfade under way ends on its new response). */
     void clear() noexcept;
 

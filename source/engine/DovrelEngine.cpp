@@ -56,18 +56,21 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
     latency2x = (int) oversampler2x.getLatencyInSamples();
     latency8x = (int) oversampler8x.getLatencyInSamples();
 
-    std::vector<CrossoverFir*> firs;
+    const auto withLinearPhase = !linearPhaseOnDemand || linearPhaseWanted;
+    linearPhasePrepared.store (withLinearPhase, std::memory_order_release);
+    snapshot.linearPhase = linearPhaseWanted && withLinearPhase;
+
     for (size_t i = 0; i < chains.size(); ++i)
     {
         auto& chain = chains[i];
-        chain.prepare ((float) factors[i] * hostSampleRate, hostSampleRate, numChannels, maximumBlockSize * factors[i]);
+        chain.prepare ((float) factors[i] * hostSampleRate, hostSampleRate, numChannels, maximumBlockSize * factors[i],
+                       withLinearPhase);
         chain.configure (snapshot);
         chain.designFilters();
-        firs.push_back (&chain.getSplitter().getLowFir());
-        firs.push_back (&chain.getSplitter().getHighFir());
     }
     crossoverLatency = chains[0].getSplitter().getLatencySamples();
-    designShare.join (std::move (firs), snapshot.linearPhase);
+    if (withLinearPhase)
+        joinDesignService (snapshot.linearPhase);
 
     glides.prepare (sampleRate, sampleRate * factors.back(), maximumBlockSize, maximumBlockSize * factors.back());
     hostBypassFade.prepare (sampleRate, maximumBlockSize);
@@ -84,6 +87,31 @@ void DovrelEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBloc
     glidesStartAtTarget = true;
     meterChannel = 0;
     prepared = true;
+}
+
+void DovrelEngine::joinDesignService (bool inLinearPhase)
+{
+    std::vector<CrossoverFir*> firs;
+    for (auto& chain : chains)
+    {
+        firs.push_back (&chain.getSplitter().getLowFir());
+        firs.push_back (&chain.getSplitter().getHighFir());
+    }
+    designShare.join (std::move (firs), inLinearPhase);
+}
+
+void DovrelEngine::prepareLinearPhase (const ParameterSnapshot& parameters)
+{
+    if (!prepared || isLinearPhasePrepared())
+        return;
+
+    // Each chain's split is the audio thread's only once it is made and designed.
+    for (auto& chain : chains)
+        chain.prepareLinearPhase (parameters);
+
+    designShare.leave();
+    joinDesignService (parameters.linearPhase);
+    linearPhasePrepared.store (true, std::memory_order_release);
 }
 
 void DovrelEngine::reset() noexcept
@@ -131,7 +159,7 @@ int DovrelEngine::getOversamplerLatency (int oversampleMode) const noexcept
 
 int DovrelEngine::latencyFor (const ParameterSnapshot& p) const noexcept
 {
-    const auto linearPhase = p.linearPhase && p.numBands != 1 && !p.allBandsBypassed() ? crossoverLatency : 0;
+    const auto linearPhase = p.linearPhase && isLinearPhasePrepared() && p.numBands != 1 && !p.allBandsBypassed() ? crossoverLatency : 0;
     return getOversamplerLatency (p.oversampleMode) + linearPhase;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/DelayedDryInput.h"
@@ -39,9 +41,30 @@ public:
     /** Back to silence without allocating: every filter, buffer and envelope. */
     void reset() noexcept;
 
-    /** The parameter values for the next blocks. */
-    void setParameters (const ParameterSnapshot& parameters) noexcept { snapshot = parameters; }
+    /** The parameter values for the next blocks. Linear phase plays only once it is
+        made (isLinearPhasePrepared()); until then the crossovers are IIR. */
+    void setParameters (const ParameterSnapshot& parameters) noexcept
+    {
+        snapshot = parameters;
+        linearPhaseWanted = parameters.linearPhase;
+        snapshot.linearPhase = parameters.linearPhase && isLinearPhasePrepared();
+    }
+    /** The values the blocks run with. */
     const ParameterSnapshot& getParameters() const noexcept { return snapshot; }
+
+    /** What only linear phase needs (the FIRs, their convolvers and delay lines of
+        every chain) takes most of an engine's memory. On demand, prepare() makes it
+        only when the parameters ask for linear phase, and prepareLinearPhase() makes
+        it later; otherwise (the default) prepare() always makes it. Before prepare(). */
+    void setLinearPhaseOnDemand (bool onDemand) noexcept { linearPhaseOnDemand = onDemand; }
+
+    /** Off the audio thread, while the audio thread may play: makes the linear-phase
+        split of every chain, designed for these parameters' crossovers, if it is not
+        made yet. Blocks after it play linear phase when the parameters ask for it.
+        Allocates and designs FIRs. */
+    void prepareLinearPhase (const ParameterSnapshot& parameters);
+
+    bool isLinearPhasePrepared() const noexcept { return linearPhasePrepared.load (std::memory_order_acquire); }
 
     /** The host's own bypass: the output fades to the input delayed by the reported
         latency, and back. The chain keeps running, so that it is ready and current
@@ -140,6 +163,8 @@ private:
     void resetAfterFault (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     /** Filters, convolvers, oversamplers and envelopes back to silence. */
     void clearSignalState() noexcept;
+    /** Joins the design service with every chain's FIRs. */
+    void joinDesignService (bool inLinearPhase);
 
     EngineLevels levels;
     ParameterSnapshot snapshot;
@@ -166,6 +191,8 @@ private:
     FirDesignService::Share designShare{designService.get()};
 
     bool prepared = false;
+    bool linearPhaseOnDemand = false, linearPhaseWanted = false;
+    std::atomic<bool> linearPhasePrepared{false};
     float hostSampleRate = 0.0f;
     int maximumBlockSize = 0;
     int numChannels = 0;

@@ -86,7 +86,8 @@ ProcessingChain::ProcessingChain (EngineLevels& levelsToPublish)
 {
 }
 
-void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate, int channels, int maxSamples)
+void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate, int channels, int maxSamples,
+                               bool withLinearPhase)
 {
     sampleRate = processingSampleRate;
     const auto factor = std::max (1, (int) std::lround (sampleRate / std::max (1.0f, hostSampleRate)));
@@ -98,7 +99,7 @@ void ProcessingChain::prepare (float processingSampleRate, float hostSampleRate,
 
     numChannels = std::max (0, channels);
     preStageInput.assign ((size_t) std::max (0, maxSamples), 0.0f);
-    splitter.reset (sampleRate, hostSampleRate, numChannels, maxSamples);
+    splitter.reset (sampleRate, hostSampleRate, numChannels, maxSamples, withLinearPhase);
 
     for (auto [dynamics, tuning] : bandDynamics())
     {
@@ -198,6 +199,12 @@ void ProcessingChain::configure (const ParameterSnapshot& p) noexcept
     postDistortion.update();
     stageUserGains = {DistortionStage::userGainFor (preDistortionSettings.gain),
                       DistortionStage::userGainFor (postDistortionSettings.gain)};
+}
+
+void ProcessingChain::prepareLinearPhase (const ParameterSnapshot& p)
+{
+    splitter.prepareLinearPhase (cutoffHzFor (p.lowBandCutoff), cutoffHzFor (p.highBandCutoff),
+                                 p.softerMultibandSlope ? 0 : 1);
 }
 
 void ProcessingChain::designFilters() noexcept

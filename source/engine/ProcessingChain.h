@@ -84,7 +84,13 @@ public:
     /** Sizes everything for a processing rate, the host rate (which fixes the
         crossover latency and the grid), a channel count and blocks of up to
         maxSamples at the processing rate; clears all state. Allocates. */
-    void prepare (float processingSampleRate, float hostSampleRate, int numChannels, int maxSamples);
+    void prepare (float processingSampleRate, float hostSampleRate, int numChannels, int maxSamples,
+                  bool withLinearPhase = true);
+
+    /** Makes the linear-phase split if prepare() left it out, designed for these
+        parameters' crossovers, while the audio thread may run this chain in IIR mode
+        (see BandSplitter::prepareLinearPhase()). Allocates. */
+    void prepareLinearPhase (const ParameterSnapshot& parameters);
 
     /** Silences every filter, convolver and detector, so that nothing the chain
         held comes out when it runs again. Never allocates. */

@@ -90,6 +90,12 @@ DovrelAudioProcessor::DovrelAudioProcessor()
 {
     engine.setNoiseSeed (juce::Random::getSystemRandom().nextInt64());
 
+    // Linear phase takes most of an instance's memory, so it is made when chosen,
+    // on the message thread (see updateLatency()). An LV2 host sets every value
+    // through a port, on the audio thread, where nothing may be made: the LV2 has it
+    // made from the start, so that it switches in the block that asks.
+    engine.setLinearPhaseOnDemand (wrapperType != wrapperType_LV2);
+
     // The crossovers' frequencies and slope leave the latency as it is, but in linear
     // phase their moves need the FIR design service, which the update wakes on the
     // message thread.
@@ -174,7 +180,16 @@ void DovrelAudioProcessor::processWithHostBypass (juce::AudioBuffer<float>& buff
 
     engine.setHostBypassed (hostBypassed);
     engine.setNonRealtime (isNonRealtime());
-    engine.setParameters (readParameters());
+    const auto parameters = readParameters();
+
+    // Offline, a block may make what it needs.
+    if (parameters.linearPhase && isNonRealtime() && !engine.isLinearPhasePrepared())
+    {
+        engine.prepareLinearPhase (parameters);
+        updateLatency();
+    }
+
+    engine.setParameters (parameters);
     engine.process (buffer);
 }
 
@@ -367,7 +382,7 @@ DovrelAudioProcessor::LatencyInputs DovrelAudioProcessor::readLatencyInputs() co
     using P = ParameterIndex;
     const auto on = [this] (P index) { return currentValue (index) != 0.0f; };
     return {(int) currentValue (P::oversampleMode),
-            on (P::linearPhase),
+            on (P::linearPhase) && engine.isLinearPhasePrepared(),
             (int) currentValue (P::numBands),
             on (P::bypassLow) && on (P::bypassMid) && on (P::bypassHigh),
             latency2x.load(),
@@ -403,6 +418,11 @@ bool DovrelAudioProcessor::LatencyInputs::operator== (const LatencyInputs& other
 // publishes last has seen the final values.
 void DovrelAudioProcessor::updateLatency()
 {
+    // Linear phase chosen where nothing may be made (host automation on the audio
+    // thread) plays IIR, with IIR's latency, until this runs on the message thread.
+    if (latencyReporter.mayReportFromThisThread())
+        prepareLinearPhaseIfChosen();
+
     for (;;)
     {
         const auto inputs = readLatencyInputs();
@@ -429,6 +449,16 @@ void DovrelAudioProcessor::updateLatency()
 
         if (readLatencyInputs() == inputs)
             return;
+    }
+}
+
+void DovrelAudioProcessor::prepareLinearPhaseIfChosen()
+{
+    if (currentValue (ParameterIndex::linearPhase) != 0.0f && engine.isPrepared() && !engine.isLinearPhasePrepared())
+    {
+        auto parameters = readParameters();
+        parameters.linearPhase = true;
+        engine.prepareLinearPhase (parameters);
     }
 }
 

@@ -128,6 +128,8 @@ private:
     /** Computes the latency of the current values; tells the host only where that is
         safe (see LatencyReporter), else the reporter's next tick does. */
     void updateLatency();
+    /** On the message thread: makes linear phase if it is chosen and not made yet. */
+    void prepareLinearPhaseIfChosen();
     void processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed);
 
     /** The current value of every parameter in the table's order, looked up once so that

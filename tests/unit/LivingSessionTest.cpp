@@ -121,6 +121,13 @@ TEST (LatencyOnTheAudioThread, IsRecordedThereAndReportedFromTheMessageThread)
         EXPECT_EQ (calls, 0u);
         EXPECT_EQ (host.latencyCallsOffTheMessageThread.load(), 0);
 
+        // Linear phase chosen there plays once the message thread has made it.
+        const auto linearPhaseChosen = engine.processor.readParameters().linearPhase;
+        for (int wait = 0; wait < 100 && linearPhaseChosen && !engine.processor.getEngine().isLinearPhasePrepared();
+             ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_TRUE (!linearPhaseChosen || engine.processor.getEngine().isLinearPhasePrepared());
+
         // What the host sees once the message thread has run a moment: the delay of the
         // values now in place, measured on an impulse.
         const auto expected = engine.processor.getEngine().latencyFor (engine.processor.readParameters());
