@@ -44,7 +44,10 @@ Comparison compare (juce::AudioPluginInstance& lv2, juce::AudioPluginInstance& v
     vst3.prepareToPlay (48000.0, 256);
     setUp (lv2);
     setUp (vst3);
-    HostedPlugin::pumpMessages();
+    // A VST3 host's changes reach a playing plug-in on its audio thread, where the VST3
+    // cannot make linear phase: its message thread makes it moments later, as it runs
+    // in a DAW before the transport starts.
+    HostedPlugin::pumpMessages (250);
 
     juce::MidiBuffer midi;
     double squares = 0.0, differenceSquares = 0.0;

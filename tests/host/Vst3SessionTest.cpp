@@ -212,9 +212,13 @@ TEST (Vst3Session, HostBypassFollowsALatencyChangeWithoutAClick)
             parameter->setValueNotifyingHost (change.value);
         }
 
+        // The message thread runs beside the audio as in a DAW: linear phase chosen
+        // through the host is made there, a few blocks into the step.
         const auto stepStart = stepLength * (int) s;
         for (int start = stepStart; start < stepStart + stepLength; start += block)
         {
+            if (start < stepStart + stepLength / 4)
+                HostedPlugin::pumpMessages (5);
             juce::AudioBuffer<float> piece (2, block);
             for (int c = 0; c < 2; ++c)
                 piece.copyFrom (c, 0, sine, c, start, block);
