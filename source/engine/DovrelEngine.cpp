@@ -159,7 +159,8 @@ int DovrelEngine::getOversamplerLatency (int oversampleMode) const noexcept
 
 int DovrelEngine::latencyFor (const ParameterSnapshot& p) const noexcept
 {
-    const auto linearPhase = p.linearPhase && isLinearPhasePrepared() && p.numBands != 1 && !p.allBandsBypassed() ? crossoverLatency : 0;
+    const auto linearPhase =
+        p.linearPhase && isLinearPhasePrepared() && p.numBands != 1 && !p.allBandsBypassed() ? crossoverLatency : 0;
     return getOversamplerLatency (p.oversampleMode) + linearPhase;
 }
 

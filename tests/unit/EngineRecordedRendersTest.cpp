@@ -76,8 +76,8 @@ juce::AudioBuffer<float> signal()
         {
             const auto t = (double) n / rate;
             const auto swell = 0.03 + std::pow (std::sin (twoPi * 4.0 * t), 2.0);
-            const auto chord = 0.25 * std::sin (twoPi * 110.0 * t) + 0.2 * std::sin (twoPi * (330.0 + 2.0 * c) * t)
-                               + 0.08 * std::sin (twoPi * (5100.0 + 50.0 * c) * t);
+            const auto chord = 0.25 * std::sin (twoPi * 110.0 * t) + 0.2 * std::sin (twoPi * (330.0 + 2.0 * c) * t) +
+                               0.08 * std::sin (twoPi * (5100.0 + 50.0 * c) * t);
             buffer.setSample (c, n, (float) (swell * chord) + 0.003f * (random.nextFloat() - 0.5f));
         }
     return buffer;
@@ -191,6 +191,8 @@ TEST_P (EngineRecordedRenders, DifferOnlyByRounding)
 INSTANTIATE_TEST_SUITE_P (EveryModeAndSetting, EngineRecordedRenders,
                           ::testing::Combine (::testing::Range ((size_t) 0, std::size (modes)),
                                               ::testing::Range ((size_t) 0, std::size (settings))),
-                          [] (const auto& info)
-                          { return modeName (modes[std::get<0> (info.param)]) + "_" + settings[std::get<1> (info.param)].name; });
+                          [] (const auto& info) {
+                              return modeName (modes[std::get<0> (info.param)]) + "_" +
+                                     settings[std::get<1> (info.param)].name;
+                          });
 } // namespace EngineRecordedRendersTest

@@ -459,10 +459,10 @@ namespace LaneKernelCode
                 for (size_t g = 0; g < groups; ++g)
                 {
                     const auto bands = F::load_unaligned (lanes + g * width);
-                    const auto output = gainedSample (settings[g], bands,
-                                                      F::load_aligned (levels[(size_t) i].data() + g * width),
-                                                      F::load_aligned (octaves[(size_t) i].data() + g * width),
-                                                      F::load_aligned (scales[(size_t) i].data() + g * width));
+                    const auto output =
+                        gainedSample (settings[g], bands, F::load_aligned (levels[(size_t) i].data() + g * width),
+                                      F::load_aligned (octaves[(size_t) i].data() + g * width),
+                                      F::load_aligned (scales[(size_t) i].data() + g * width));
                     if (m >= 1.0f)
                         output.store_unaligned (lanes + g * width);
                     else
