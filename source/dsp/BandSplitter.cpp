@@ -292,6 +292,7 @@ void BandSplitter::splitPairLinearPhase (int firstChannel, const float* left, co
 {
     // A run of samples at a time through the convolvers' block calls.
     constexpr int run = 256;
+    jassert (delaySamples + 1 >= run);
     std::array<float, run> delayed, low, high;
 
     for (int c = 0; c < 2; ++c)
@@ -316,11 +317,16 @@ void BandSplitter::splitPairLinearPhase (int firstChannel, const float* left, co
             const auto* x = input + start;
             auto* out = frames + start;
 
-            for (int n = 0; n < count; ++n)
+            // The run's delayed samples all lie before what it writes (the delay is
+            // longer than a run), so the run is read, then written, in whole pieces.
+            for (int done = 0, from = (line.writeIndex - delaySamples - 1) & line.mask; done < count;)
             {
-                delayed[(size_t) n] = line.read (line.writeIndex - delaySamples - 1);
-                line.write (x[n]);
+                const auto piece = std::min (count - done, line.size - from);
+                std::copy_n (line.data.data() + from, piece, delayed.data() + done);
+                done += piece;
+                from = (from + piece) & line.mask;
             }
+            line.write (x, count);
 
             if (numBands == 1)
             {
