@@ -200,30 +200,49 @@ namespace LaneKernelCode
         alignas (32) const std::array<double, 4> signs{1.0, 1.0, twoSections ? 1.0 : -1.0, twoSections ? 1.0 : -1.0};
         const auto sign = Q::load_aligned (signs.data());
 
-        // The lanes move between the sections in registers: the stages of a sample
-        // follow each other closely, and a trip through memory would stall each one.
-        for (int n = 0; n < numSamples; ++n)
+        // The lanes move between the sections in registers, and a run of samples goes
+        // through the high crossover before the low one: one sample's path through all
+        // the sections is long, and in one loop the processor could overlap few
+        // samples; each filter's own chain from sample to sample is short.
+        constexpr int run = 64;
+        alignas (32) std::array<std::array<double, 4>, run> split;
+
+        for (int first = 0; first < numSamples; first += run)
         {
-            const auto l = (double) left[n], r = right != nullptr ? (double) right[n] : 0.0;
-            auto* lanes = frames[n].lanes.data();
-            const Q input (_mm256_setr_pd (l, r, l, r));
+            const auto count = std::min (run, numSamples - first);
 
-            if constexpr (threeBands)
+            for (int i = 0; i < count; ++i)
             {
-                const auto split = twoSections ? high2 (high1 (input)) : sign * high1 (input);
+                const auto n = first + i;
+                const auto l = (double) left[n], r = right != nullptr ? (double) right[n] : 0.0;
+                const Q input (_mm256_setr_pd (l, r, l, r));
 
-                // Lanes 0/1: the signal below the high crossover, split again at the low one.
-                const Q below (_mm256_permute2f128_pd (split, split, 0x00));
-                const auto high = allpass (D (_mm256_extractf128_pd (split, 1)));
-                const auto bands = twoSections ? low2 (low1 (below)) : sign * low1 (below);
-                _mm_storeu_ps (lanes, _mm256_cvtpd_ps (bands));
-                _mm_storeu_ps (lanes + 4, _mm_cvtpd_ps (high));
+                if constexpr (threeBands)
+                    (twoSections ? high2 (high1 (input)) : sign * high1 (input))
+                        .store_aligned (split[(size_t) i].data());
+                else
+                    (twoSections ? low2 (low1 (input)) : sign * low1 (input)).store_aligned (split[(size_t) i].data());
             }
-            else
+
+            for (int i = 0; i < count; ++i)
             {
-                const auto bands = twoSections ? low2 (low1 (input)) : sign * low1 (input);
-                _mm_storeu_ps (lanes, _mm256_cvtpd_ps (bands));
-                _mm_storeu_ps (lanes + 4, _mm_setzero_ps());
+                auto* lanes = frames[first + i].lanes.data();
+                const auto bands = Q::load_aligned (split[(size_t) i].data());
+
+                if constexpr (threeBands)
+                {
+                    // Lanes 0/1: the signal below the high crossover, split again at the low one.
+                    const Q below (_mm256_permute2f128_pd (bands, bands, 0x00));
+                    const auto high = allpass (D (_mm256_extractf128_pd (bands, 1)));
+                    const auto lowAndMid = twoSections ? low2 (low1 (below)) : sign * low1 (below);
+                    _mm_storeu_ps (lanes, _mm256_cvtpd_ps (lowAndMid));
+                    _mm_storeu_ps (lanes + 4, _mm_cvtpd_ps (high));
+                }
+                else
+                {
+                    _mm_storeu_ps (lanes, _mm256_cvtpd_ps (bands));
+                    _mm_storeu_ps (lanes + 4, _mm_setzero_ps());
+                }
             }
         }
     }
