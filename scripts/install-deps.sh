@@ -24,6 +24,8 @@ packages=(
     # fonts (its default fontset is in the 75 dpi set), and no fonts come with xvfb
     # when recommended packages are left out.
     xvfb xauth twm x11-utils xfonts-base xfonts-75dpi
+    # XTEST, with which the host tests move the pointer over the plug-in's LV2 UI.
+    libxtst-dev
     clang libclang-rt-14-dev llvm
     # The layout check of every C++ file (scripts/format.sh --check, a test).
     clang-format

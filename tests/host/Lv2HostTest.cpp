@@ -1,8 +1,13 @@
 #include "DesktopCheck.h"
 #include "PluginHostFixture.h"
+#include "ScreenInput.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace Lv2HostTest
 {
@@ -216,5 +221,231 @@ TEST (Lv2Host, OpensOurEditorInTheHostsWindow)
     editor.reset();
     HostedPlugin::pumpMessages();
     plugin->releaseResources();
+}
+
+// Places in our editor at its default size (600 × 361), from its layout
+// (source/editor/EditorLayout.cpp): the oversampling switch's "8x" button, and the
+// depth dial, a rotary slider that a drag of 250 px moves across its whole range.
+const juce::Point<int> eightTimesButton{351, 332}, depthDial{362, 272};
+const juce::Rectangle<int> oversamplingSwitch{257, 323, 113, 19}, depthDialArea{328, 244, 68, 67};
+constexpr float dialPixelsForFullRange = 250.0f;
+// On a loaded machine the editor may take a drag's path a step (5 px) short; a drag
+// from anywhere else than the expected value still lands far outside this.
+constexpr float dragTolerance = 0.05f;
+
+/** The LV2 with our editor open in the host's window, as a DAW shows it. The host runs
+    the plug-in as it waits: its LV2 hosting hands the UI's port writes to the plug-in
+    (and to its own parameters) only in the plug-in's processing, and the values the
+    host sets reach the plug-in, and from it the editor, in the same way. */
+struct OpenEditor
+{
+    OpenEditor()
+    {
+        if (problem = screen.problem(); !problem.empty())
+            return;
+        juce::String error;
+        plugin = loadLv2 (error);
+        if (plugin == nullptr)
+        {
+            problem = error.toStdString();
+            return;
+        }
+        plugin->prepareToPlay (48000.0, 256);
+        editor.reset (plugin->createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            problem = "the LV2 opens no editor";
+            return;
+        }
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+
+        // Shown once the UI's own window has painted our editor: the dial then has
+        // more than one colour. JUCE 7.0.5's LV2 hosting at times keeps its inner
+        // embedding window at 1 × 1 pixel, the size it had before the UI asked for
+        // its own, so that the UI is cut away; its next resize sets it right, as a
+        // user's resize of the window would.
+        const auto shown = [this] { return colours (depthDialArea) > 1; };
+        for (int resizes = 0; !runUntil (shown, 75); ++resizes)
+        {
+            if (resizes == 3)
+            {
+                problem = "the editor's window shows no depth dial";
+                return;
+            }
+            editor->setSize (editor->getWidth() + 1, editor->getHeight());
+            runFor (5);
+            editor->setSize (editor->getWidth() - 1, editor->getHeight());
+        }
+    }
+
+    ~OpenEditor()
+    {
+        editor.reset();
+        HostedPlugin::pumpMessages();
+        if (plugin != nullptr)
+            plugin->releaseResources();
+    }
+
+    /** Runs the host (processing and its message loop) until `done` holds, 5 s at most. */
+    template <typename Condition> bool runUntil (Condition&& done, int turns = 250)
+    {
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> block (2, 256);
+        for (int i = 0; i < turns; ++i)
+        {
+            if (done())
+                return true;
+            block.clear();
+            plugin->processBlock (block, midi);
+            HostedPlugin::pumpMessages (20);
+        }
+        return done();
+    }
+
+    juce::Point<int> onScreen (juce::Point<int> inEditor) const { return editor->localPointToGlobal (inEditor); }
+
+    std::vector<std::uint32_t> picture (juce::Rectangle<int> inEditor) const
+    {
+        const auto area = inEditor + editor->getScreenPosition();
+        return screen.grab (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    }
+
+    std::size_t colours (juce::Rectangle<int> inEditor) const
+    {
+        const auto pixels = picture (inEditor);
+        return std::set<std::uint32_t> (pixels.begin(), pixels.end()).size();
+    }
+
+    /** The pointer off the editor, so that no control shows itself hovered. */
+    void movePointerAway() { screen.moveTo (editor->getScreenX() + 700, editor->getScreenY() + 450); }
+
+    /** A press at one point, the pointer moved in steps to the other with the button
+        held, and a release there (a click where both are the same), while the host
+        runs as it would under a user's hand. */
+    void drag (juce::Point<int> from, juce::Point<int> to)
+    {
+        const auto pointer = [this] (juce::Point<int> inEditor)
+        {
+            const auto at = onScreen (inEditor);
+            screen.moveTo (at.x, at.y);
+            runFor (2);
+        };
+        pointer (from);
+        screen.press();
+        runFor (2);
+        constexpr int steps = 10;
+        for (int i = 1; i <= steps; ++i)
+            pointer (from + (to - from) * i / steps);
+        screen.release();
+        runFor (2);
+        movePointerAway();
+    }
+
+    void runFor (int turns)
+    {
+        runUntil ([] { return false; }, turns);
+    }
+
+    ScreenInput screen;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::string problem;
+};
+
+/** What the host hears of one parameter: its gestures and values, in their order. */
+struct GestureLog : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override { events.push_back ('v'); }
+    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? '[' : ']'); }
+    std::string events;
+};
+
+// A control moved in our editor (a click on a switch, a drag on a dial) changes the
+// port value JUCE's LV2 hosting sees, inside a touch gesture of the host's.
+TEST (Lv2Host, ControlsMovedInOurEditorChangeTheHostsValues)
+{
+    const auto display = desktopProblem();
+    ASSERT_TRUE (display.empty()) << display;
+    OpenEditor open;
+    ASSERT_TRUE (open.problem.empty()) << open.problem;
+
+    struct Case
+    {
+        const char* parameter;
+        juce::Point<int> from, to;
+        float expected, tolerance; // normalised, as the host's parameter reads it
+    };
+    const Case cases[] = {
+        {"Oversample Mode", eightTimesButton, eightTimesButton, 1.0f, 0.01f},
+        {"Depth", depthDial, depthDial + juce::Point<int> (0, 50), 1.0f - 50.0f / dialPixelsForFullRange,
+         dragTolerance},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter);
+        auto* parameter = HostedPlugin::find (*open.plugin, c.parameter);
+        ASSERT_NE (parameter, nullptr);
+        const auto before = parameter->getValue();
+        ASSERT_GT (std::abs (before - c.expected), 0.1f) << "the gesture must change the value";
+
+        GestureLog log;
+        parameter->addListener (&log);
+        open.movePointerAway();
+        open.drag (c.from, c.to);
+        const auto arrived = open.runUntil (
+            [&] {
+                return std::abs (parameter->getValue() - c.expected) <= c.tolerance &&
+                       log.events.find (']') != std::string::npos;
+            });
+        parameter->removeListener (&log);
+
+        EXPECT_TRUE (arrived) << "the host reads " << parameter->getValue() << ", the editor set " << c.expected
+                              << "; the host heard " << log.events;
+        // The host hears the gesture begin before any value. The end may come before the
+        // last value: JUCE's hosting hands gestures on at once and the values only in
+        // the plug-in's next processing.
+        ASSERT_FALSE (log.events.empty());
+        EXPECT_EQ (log.events.front(), '[') << log.events;
+        EXPECT_NE (log.events.find ('v'), std::string::npos) << log.events;
+    }
+}
+
+// A value the host sets shows in our editor: the control's picture changes, and the
+// control moves on from there, so that a drag on the depth dial takes it down from the
+// host's value, not from the one the editor showed before.
+TEST (Lv2Host, ValuesTheHostSetsShowInOurEditor)
+{
+    const auto display = desktopProblem();
+    ASSERT_TRUE (display.empty()) << display;
+    OpenEditor open;
+    ASSERT_TRUE (open.problem.empty()) << open.problem;
+    open.movePointerAway();
+
+    struct Case
+    {
+        const char* parameter;
+        float value; // normalised
+        juce::Rectangle<int> control;
+    };
+    const Case cases[] = {{"Oversample Mode", 1.0f, oversamplingSwitch}, {"Depth", 0.5f, depthDialArea}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter);
+        auto* parameter = HostedPlugin::find (*open.plugin, c.parameter);
+        ASSERT_NE (parameter, nullptr);
+        const auto shown = open.picture (c.control);
+        parameter->setValueNotifyingHost (c.value);
+        EXPECT_TRUE (open.runUntil ([&] { return open.picture (c.control) != shown; }))
+            << "the control looks the same after the host set it";
+    }
+
+    auto* depth = HostedPlugin::find (*open.plugin, "Depth");
+    open.drag (depthDial, depthDial + juce::Point<int> (0, 50));
+    const auto expected = 0.5f - 50.0f / dialPixelsForFullRange;
+    EXPECT_TRUE (open.runUntil ([&] { return std::abs (depth->getValue() - expected) <= dragTolerance; }))
+        << "the host reads " << depth->getValue() << " after the drag from its 0.5, expected " << expected;
 }
 } // namespace Lv2HostTest
