@@ -434,3 +434,59 @@ TEST (ThreadStress, LinearPhaseSweepsWithTheSharedDesignServiceLeaveNoRace)
               << " joins and leaves of the design service" << std::endl;
     EXPECT_GT (blocks, 0);
 }
+
+// Linear phase chosen on the message thread while the audio thread plays in IIR: the
+// message thread makes every chain's FIRs, convolvers and delay lines and joins the
+// design service while blocks run, round after round from a fresh preparation. Under
+// ThreadSanitizer this must show no data race; in every build the output stays finite
+// and, once made, linear phase plays with its latency.
+TEST (ThreadStress, LinearPhaseMadeWhileTheAudioPlaysLeavesNoRace)
+{
+    const auto seconds = secondsFromEnvironment ("DOVREL_STRESS_SECONDS", 4.0) / 2.0;
+    const auto until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (seconds));
+
+    EngineHarness engine;
+    auto& processor = engine.processor;
+    auto* linearPhase = processor.apvts.getParameter (ID::linearPhase);
+    auto* oversampling = processor.apvts.getParameter (ID::oversampleMode);
+    long rounds = 0, blocks = 0, nonFinite = 0, wrongLatencies = 0;
+
+    for (juce::Random random (3); Clock::now() < until; ++rounds)
+    {
+        linearPhase->setValueNotifyingHost (0.0f);
+        oversampling->setValueNotifyingHost ((float) (rounds % 3) / 2.0f);
+        engine.prepare (44100.0, 64);
+
+        std::atomic<bool> stop{false};
+        Worker audio (stop,
+                      [&, buffer = juce::AudioBuffer<float> (2, 64), midi = juce::MidiBuffer(),
+                       noise = juce::Random (rounds)]() mutable
+                      {
+                          for (int c = 0; c < 2; ++c)
+                              for (int n = 0; n < 64; ++n)
+                                  buffer.setSample (c, n, noise.nextFloat() - 0.5f);
+                          processor.processBlock (buffer, midi);
+                          for (int c = 0; c < 2; ++c)
+                              for (int n = 0; n < 64; ++n)
+                                  nonFinite += std::isfinite (buffer.getSample (c, n)) ? 0 : 1;
+                      });
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (20)));
+        linearPhase->setValueNotifyingHost (1.0f);
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        stop = true;
+        audio.thread.join();
+        blocks += audio.rounds.load();
+
+        if (!processor.getEngine().isLinearPhasePrepared() ||
+            processor.getLatencySamples() != processor.getEngine().latencyFor (processor.readParameters()))
+            ++wrongLatencies;
+    }
+
+    std::cout << "[ stress   ] " << rounds << " rounds of linear phase made while " << blocks << " blocks played"
+              << std::endl;
+    EXPECT_GT (rounds, 0);
+    EXPECT_EQ (nonFinite, 0);
+    EXPECT_EQ (wrongLatencies, 0);
+}
