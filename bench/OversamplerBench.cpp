@@ -92,7 +92,27 @@ void BM_OversamplerRoundTripHalfBand (benchmark::State& state)
     state.counters["juce_over_ours"] = juces / ours;
 }
 
+// The same with the loops every machine has, where this one picks faster ones: the
+// gain of the wider batches in one run.
+void BM_OversamplerRoundTripHalfBandBaseline (benchmark::State& state)
+{
+    HalfBandOversampler oversampler;
+    oversampler.prepare (numChannels, (int) state.range (0), blockSize);
+    oversampler.setKernels (HalfBandKernels::baseline());
+    HostBlock host;
+
+    for (auto _ : state)
+        host.roundTrip (oversampler);
+
+    state.counters["ns_per_host_sample"] =
+        nanosecondsPerHostSample (state.iterations(), [&] { host.roundTrip (oversampler); });
+}
+
 // 1 stage is the engine's 2x, 3 its 8x; 2 gives the share of the middle stage.
 BENCHMARK (BM_OversamplerRoundTripJuce)->ArgName ("stages")->DenseRange (1, 3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OversamplerRoundTripHalfBand)->ArgName ("stages")->DenseRange (1, 3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OversamplerRoundTripHalfBandBaseline)
+    ->ArgName ("stages")
+    ->DenseRange (1, 3)
+    ->Unit (benchmark::kMicrosecond);
 } // namespace OversamplerBench

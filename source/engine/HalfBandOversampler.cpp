@@ -1,7 +1,5 @@
 #include "engine/HalfBandOversampler.h"
 
-#include <xsimd/xsimd.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -10,64 +8,6 @@ namespace Dovrel
 {
 namespace
 {
-    // Four floats exist on every target (SSE2, NEON): four consecutive outputs of a channel.
-    using Lanes = xsimd::make_sized_batch_t<float, 4>;
-    constexpr int width = (int) Lanes::size;
-    // Batches summed side by side: none waits for another's additions, and each tap is
-    // broadcast once for all of them (8 measured faster than 4; 11 registers of 16).
-    constexpr int batches = 8;
-
-    /** y[i] = sum over p of (h[i + p] + h[i + span - p]) * taps[p], p = 0 .. half, for
-        i in [0, count): the non-trivial phase of a half-band filter whose history
-        starts at h. Every output adds its taps in the order of p, from 0, as JUCE does,
-        whether it is a SIMD lane or the scalar tail, so the sums round as JUCE's. The
-        result goes to finish (i, value), for a batch of four outputs and for single ones. */
-    template <typename Finish>
-    void foldedHalfBand (const float* h, const float* taps, int half, int count, Finish&& finish) noexcept
-    {
-        const auto span = 2 * half + 1;
-        int i = 0;
-
-        for (; i + batches * width <= count; i += batches * width)
-        {
-            std::array<Lanes, batches> a;
-            a.fill (Lanes (0.0f));
-
-            for (int p = 0; p <= half; ++p)
-            {
-                const Lanes tap (taps[p]);
-                const auto* older = h + i + p;
-                const auto* newer = h + i + span - p;
-                for (int j = 0; j < batches; ++j)
-                    a[(size_t) j] +=
-                        (Lanes::load_unaligned (older + j * width) + Lanes::load_unaligned (newer + j * width)) * tap;
-            }
-
-            for (int j = 0; j < batches; ++j)
-                finish (i + j * width, a[(size_t) j]);
-        }
-
-        for (; i + width <= count; i += width)
-        {
-            Lanes a (0.0f);
-
-            for (int p = 0; p <= half; ++p)
-                a += (Lanes::load_unaligned (h + i + p) + Lanes::load_unaligned (h + i + span - p)) * Lanes (taps[p]);
-
-            finish (i, a);
-        }
-
-        for (; i < count; ++i)
-        {
-            auto a = 0.0f;
-
-            for (int p = 0; p <= half; ++p)
-                a += (h[i + p] + h[i + span - p]) * taps[p];
-
-            finish (i, a);
-        }
-    }
-
     /** Keeps the last `length` samples of a history buffer that holds `length` older
         ones followed by the `appended` of this block. */
     void keepHistory (float* history, int length, int appended) noexcept
@@ -120,45 +60,24 @@ void HalfBandOversampler::Stage::clear() noexcept
 }
 
 // Output 2i is the folded sum over the history, output 2i + 1 the centre tap alone.
-void HalfBandOversampler::Stage::upsample (int channel, const float* input, int numInput) noexcept
+void HalfBandOversampler::Stage::upsample (const HalfBandKernels& kernels, int channel, const float* input,
+                                           int numInput) noexcept
 {
     auto* history = upHistory.data() + channel * upStride;
     auto* fresh = history + up.span();
-    auto* out = outputOf (channel);
-    const auto* centreInput = history + up.half + 1;
-    const auto centre = up.centre;
 
     // JUCE doubles the input (the zeros in between halve the level) before the taps.
     for (int i = 0; i < numInput; ++i)
         fresh[i] = 2 * input[i];
 
-    struct Finish
-    {
-        float* out;
-        const float* centreInput;
-        float centre;
-
-        void operator() (int i, Lanes even) const noexcept
-        {
-            const auto odd = Lanes::load_unaligned (centreInput + i) * Lanes (centre);
-            xsimd::zip_lo (even, odd).store_unaligned (out + 2 * i);
-            xsimd::zip_hi (even, odd).store_unaligned (out + 2 * i + width);
-        }
-
-        void operator() (int i, float even) const noexcept
-        {
-            out[2 * i] = even;
-            out[2 * i + 1] = centreInput[i] * centre;
-        }
-    };
-
-    foldedHalfBand (history, up.taps.data(), up.half, numInput, Finish{out, centreInput, centre});
+    kernels.upsample (history, up.taps.data(), up.half, up.centre, numInput, outputOf (channel));
     keepHistory (history, up.span(), numInput);
 }
 
 // Only the even outputs are kept: the folded sum over the even inputs plus the
 // centre tap on the odd input.
-void HalfBandOversampler::Stage::downsample (int channel, float* destination, int numOutput) noexcept
+void HalfBandOversampler::Stage::downsample (const HalfBandKernels& kernels, int channel, float* destination,
+                                             int numOutput) noexcept
 {
     auto* even = evenHistory.data() + channel * evenStride;
     auto* odd = oddHistory.data() + channel * oddStride;
@@ -173,21 +92,7 @@ void HalfBandOversampler::Stage::downsample (int channel, float* destination, in
         freshOdd[i] = in[2 * i + 1];
     }
 
-    struct Finish
-    {
-        float* out;
-        const float* odd;
-        float centre;
-
-        void operator() (int i, Lanes sum) const noexcept
-        {
-            (sum + Lanes::load_unaligned (odd + i) * Lanes (centre)).store_unaligned (out + i);
-        }
-
-        void operator() (int i, float sum) const noexcept { out[i] = sum + odd[i] * centre; }
-    };
-
-    foldedHalfBand (even, down.taps.data(), down.half, numOutput, Finish{destination, odd, down.centre});
+    kernels.downsample (even, odd, down.taps.data(), down.half, down.centre, numOutput, destination);
     keepHistory (even, down.span(), numOutput);
     keepHistory (odd, oddSpan, numOutput);
 }
@@ -239,8 +144,8 @@ HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>&
     {
         auto& stage = stages[(size_t) s];
         for (int c = 0; c < channels; ++c)
-            stage.upsample (c, s == 0 ? input.getChannelPointer ((size_t) c) : stages[(size_t) s - 1].outputOf (c),
-                            count);
+            stage.upsample (kernels, c,
+                            s == 0 ? input.getChannelPointer ((size_t) c) : stages[(size_t) s - 1].outputOf (c), count);
         count *= 2;
     }
 
@@ -260,7 +165,8 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outp
     {
         auto& stage = stages[(size_t) s];
         for (int c = 0; c < channels; ++c)
-            stage.downsample (c, s == 0 ? output.getChannelPointer ((size_t) c) : stages[(size_t) s - 1].outputOf (c),
+            stage.downsample (kernels, c,
+                              s == 0 ? output.getChannelPointer ((size_t) c) : stages[(size_t) s - 1].outputOf (c),
                               count << s);
     }
 }

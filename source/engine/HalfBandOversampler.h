@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/simd/HalfBandKernels.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -15,9 +17,9 @@ namespace Dovrel
     JUCE shifts every filter's whole state by hand at each sample and sums the taps
     one output at a time. Here each stage keeps its history in a linear buffer that
     the block is appended to (moved back once per block), computes only the phase
-    that is not trivial, folds the symmetric taps and runs four consecutive outputs
-    as SIMD lanes. Every lane adds the taps up in JUCE's order, so the sums round as
-    JUCE's do.
+    that is not trivial, folds the symmetric taps and runs consecutive outputs as SIMD
+    lanes (HalfBandKernels: four, or eight where the machine has AVX2). Every lane adds
+    the taps up in JUCE's order, so the sums round as JUCE's do.
 
     Used as juce::dsp::Oversampling is: processSamplesUp(), processing of the returned
     block in place, then processSamplesDown(). Only prepare() allocates. */
@@ -60,6 +62,11 @@ public:
         must have the host block's length. Before prepare(), leaves output alone. */
     void processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept;
 
+    /** The loops the stages run: by default the fastest this machine has; tests and
+        benchmarks set the others to compare them. */
+    void setKernels (const HalfBandKernels& kernelsToUse) noexcept { kernels = kernelsToUse; }
+    const HalfBandKernels& getKernels() const noexcept { return kernels; }
+
 private:
     /** One direction of a stage: the taps of the phase that is not trivial, folded
         (fir[0], fir[2], ..., fir[2 * half]), and the centre tap. */
@@ -85,13 +92,14 @@ private:
 
         void prepare (int index, int numChannels, int maxInput);
         void clear() noexcept;
-        void upsample (int channel, const float* input, int numInput) noexcept;
-        void downsample (int channel, float* destination, int numOutput) noexcept;
+        void upsample (const HalfBandKernels& kernels, int channel, const float* input, int numInput) noexcept;
+        void downsample (const HalfBandKernels& kernels, int channel, float* destination, int numOutput) noexcept;
         float* outputOf (int channel) noexcept { return output.data() + channel * outputStride; }
     };
 
     std::array<Stage, maxStages> stages;
     std::vector<float*> lastStageChannels;
+    HalfBandKernels kernels = HalfBandKernels::best();
     int numChannels = 0, numStages = 1, maxHostBlock = 0;
     float latency = 0.0f;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -196,6 +197,55 @@ TEST (HalfBandOversampler, LatencyAndFactorAreJuces)
         EXPECT_EQ (oversampler.getLatencyInSamples(), reference->getLatencyInSamples()) << stages << " stages";
         EXPECT_EQ (oversampler.getOversamplingFactor(), reference->getOversamplingFactor());
     }
+}
+
+// The AVX2 loops give the baseline's floats to the bit, so that JUCE's rounding holds
+// on every machine: another order of the sums, a fused multiply-add or outputs
+// interleaved out of order show here. The varying blocks reach every part of the
+// loops: whole runs of batches, single batches and the scalar tail.
+TEST (HalfBandOversampler, Avx2GivesTheBaselinesFloats)
+{
+    if (HalfBandKernels::avx2().upsample == nullptr)
+        GTEST_SKIP() << "neither this build nor this machine has the AVX2 loops";
+
+    for (int stages = 1; stages <= HalfBandOversampler::maxStages; ++stages)
+        for (auto kind : {Signal::random, Signal::sine})
+        {
+            HalfBandOversampler baseline, avx2;
+            baseline.prepare (2, stages, maxBlock);
+            avx2.prepare (2, stages, maxBlock);
+            baseline.setKernels (HalfBandKernels::baseline());
+            avx2.setKernels (HalfBandKernels::avx2());
+            ASSERT_STREQ (avx2.getKernels().name, "AVX2");
+
+            auto baselineSignal = makeSignal (kind, 2, 5);
+            auto avx2Signal = makeSignal (kind, 2, 5);
+            std::vector<juce::AudioBuffer<float>> expected;
+            run (baseline, baselineSignal, blockSequence (0),
+                 [&] (const juce::dsp::AudioBlock<float>& block)
+                 {
+                     juce::AudioBuffer<float> copy ((int) block.getNumChannels(), (int) block.getNumSamples());
+                     block.copyTo (copy);
+                     expected.push_back (std::move (copy));
+                 });
+
+            size_t index = 0, differing = 0;
+            run (avx2, avx2Signal, blockSequence (0),
+                 [&] (const juce::dsp::AudioBlock<float>& block)
+                 {
+                     ASSERT_LT (index, expected.size());
+                     const auto& wanted = expected[index++];
+                     ASSERT_EQ ((int) block.getNumSamples(), wanted.getNumSamples());
+                     for (int c = 0; c < wanted.getNumChannels(); ++c)
+                         if (std::memcmp (block.getChannelPointer ((size_t) c), wanted.getReadPointer (c),
+                                          (size_t) wanted.getNumSamples() * sizeof (float)) != 0)
+                             ++differing;
+                 });
+
+            EXPECT_EQ (index, expected.size());
+            EXPECT_EQ (differing, 0u) << stages << " stages, " << (kind == Signal::random ? "random" : "sine")
+                                      << ": blocks of a channel that differ in any bit";
+        }
 }
 
 TEST (HalfBandOversampler, ResetGivesWhatAFreshOneGives)
