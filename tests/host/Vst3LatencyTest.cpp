@@ -13,7 +13,10 @@ void setAndProcess (juce::AudioPluginInstance& plugin, const char* name, float n
     buffer.clear();
     juce::MidiBuffer midi;
     plugin.processBlock (buffer, midi);
-    HostedPlugin::pumpMessages();
+
+    // A change that arrives with a block is reported, and linear phase made, from the
+    // message thread, whose timer looks every 100 ms at rest.
+    HostedPlugin::pumpMessages (250);
 }
 } // namespace
 

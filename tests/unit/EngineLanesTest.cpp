@@ -259,3 +259,40 @@ INSTANTIATE_TEST_SUITE_P (EveryModeAndSetting, EngineLanes,
                               return name;
                           });
 } // namespace EngineLanesTest
+
+namespace EngineLanesTest
+{
+// The stage swings' detectors step from sample to sample; however the lanes take
+// their steps, a block in which a burst dies away (its second half never rises above
+// the detectors' envelopes) leaves the scalar path's swings.
+TEST (EngineLanes, SwingsAfterABurstDyingInTheBlockAreTheScalarPaths)
+{
+    for (const auto oversampleMode : {0, 2})
+    {
+        std::array<std::array<float, 4>, 2> swings{};
+        for (const auto path : {Path::scalar, Path::baseline})
+        {
+            ParameterSnapshot p;
+            p.oversampleMode = oversampleMode;
+            DovrelEngine engine;
+            engine.setParameters (p);
+            engine.prepare (44100.0, 4096, 2);
+            engine.setReferencePath (path == Path::scalar ? &ReferenceChain::process : nullptr);
+
+            auto block =
+                makeSignal (2, 4096, [] (int, int n) { return n < 300 ? 0.8f * (float) std::sin (0.07 * n) : 0.0f; });
+            engine.process (block);
+
+            const auto& levels = engine.getLevels();
+            swings[path == Path::scalar ? 0 : 1] = {levels.preLevelNegative.load(), levels.preLevelPositive.load(),
+                                                    levels.postLevelNegative.load(), levels.postLevelPositive.load()};
+        }
+        // The post stage's input, the bands' sum, differs between the paths by rounding.
+        EXPECT_EQ (swings[1][0], swings[0][0]) << "oversampling mode " << oversampleMode;
+        EXPECT_EQ (swings[1][1], swings[0][1]) << "oversampling mode " << oversampleMode;
+        EXPECT_NEAR (swings[1][2], swings[0][2], 1.0e-5f) << "oversampling mode " << oversampleMode;
+        EXPECT_NEAR (swings[1][3], swings[0][3], 1.0e-5f) << "oversampling mode " << oversampleMode;
+        EXPECT_GT (swings[0][1], 0.1f) << "the burst still shows";
+    }
+}
+} // namespace EngineLanesTest
