@@ -30,28 +30,7 @@ struct Setting
 
 const Setting settings[] = {
     {"Defaults", [] (ParameterSnapshot&) {}},
-    // Every stage working: both distortion stages, noise, the bands near their
-    // thresholds, moved crossovers.
-    {"Busy",
-     [] (ParameterSnapshot& p)
-     {
-         p.preDist = 0.7f;
-         p.preDrive = 0.4f;
-         p.preType = 0.55f;
-         p.postDist = 0.5f;
-         p.postType = 0.2f;
-         p.postGain = -0.3f;
-         p.noise = 0.4f;
-         p.depth = 0.8f;
-         p.speed = 0.3f;
-         p.mix = 0.9f;
-         p.in = 0.1f;
-         p.gain = {0.2f, -0.1f, 0.3f};
-         p.thresholdBottom = {0.5f, 0.45f, 0.6f};
-         p.thresholdTop = {0.8f, 0.7f, 0.75f};
-         p.lowBandCutoff = 0.3f;
-         p.highBandCutoff = 0.65f;
-     }},
+    {"Busy", [] (ParameterSnapshot& p) { p = busySettings(); }},
     // Two bands, expanding, with the softer slope.
     {"TwoBandsExpanding",
      [] (ParameterSnapshot& p)

@@ -373,28 +373,6 @@ constexpr std::uint64_t todaysPathOutput[3][std::size (modes)][2] = {
 };
 // clang-format on
 
-ParameterSnapshot busy()
-{
-    ParameterSnapshot p;
-    p.preDist = 0.7f;
-    p.preDrive = 0.4f;
-    p.preType = 0.55f;
-    p.postDist = 0.5f;
-    p.postType = 0.2f;
-    p.postGain = -0.3f;
-    p.noise = 0.4f;
-    p.depth = 0.8f;
-    p.speed = 0.3f;
-    p.mix = 0.9f;
-    p.in = 0.1f;
-    p.gain = {0.2f, -0.1f, 0.3f};
-    p.thresholdBottom = {0.5f, 0.45f, 0.6f};
-    p.thresholdTop = {0.8f, 0.7f, 0.75f};
-    p.lowBandCutoff = 0.3f;
-    p.highBandCutoff = 0.65f;
-    return p;
-}
-
 class EngineHeld : public ::testing::TestWithParam<std::tuple<size_t, size_t>>
 {
 };
@@ -437,7 +415,7 @@ TEST_P (EnginePaths, GiveTodaysOutput)
     if (path == Path::avx2 && LaneKernels::avx2().split == nullptr)
         GTEST_SKIP() << "this machine or build has no AVX2 loops";
 
-    const ParameterSnapshot settings[] = {ParameterSnapshot{}, busy()};
+    const ParameterSnapshot settings[] = {ParameterSnapshot{}, EngineModes::busySettings()};
     for (size_t s = 0; s < 2; ++s)
     {
         const auto hash = heldHash (modes[modeIndex], settings[s], 2, path);
