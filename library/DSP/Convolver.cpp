@@ -1,6 +1,7 @@
 #include "Convolver.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 // Past the transforms, this multiply-add is most of the work: where the compiler can,
@@ -52,6 +53,23 @@ namespace
         }
     }
 
+    // The same for two responses over one input, which it reads once for both.
+    OV_CONVOLVER_VECTOR_CLONES void
+    multiplyAddTwo (float* __restrict sumReal, float* __restrict sumImag, float* __restrict otherSumReal,
+                    float* __restrict otherSumImag, const float* __restrict responseReal,
+                    const float* __restrict responseImag, const float* __restrict otherResponseReal,
+                    const float* __restrict otherResponseImag, const float* __restrict inputReal,
+                    const float* __restrict inputImag, int numBins) noexcept
+    {
+        for (int k = 0; k < numBins; ++k)
+        {
+            sumReal[k] += responseReal[k] * inputReal[k] - responseImag[k] * inputImag[k];
+            sumImag[k] += responseReal[k] * inputImag[k] + responseImag[k] * inputReal[k];
+            otherSumReal[k] += otherResponseReal[k] * inputReal[k] - otherResponseImag[k] * inputImag[k];
+            otherSumImag[k] += otherResponseReal[k] * inputImag[k] + otherResponseImag[k] * inputReal[k];
+        }
+    }
+
     int defaultPartitionFor (int fftSize)
     {
         return std::min (Convolver::maxDefaultPartitionSize, std::max (1, fftSize / 4));
@@ -67,20 +85,18 @@ int Convolver::partitionSizeFor (int fftSize, int requestedPartitionSize) noexce
 Convolver::Convolver (int fftSize) : Convolver (fftSize, defaultPartitionFor (fftSize)) {}
 
 Convolver::Convolver (int fftSize, int requestedPartitionSize, bool withOwnResponse)
-    : blockSize (std::max (1, fftSize / 2)),
-      partitionSize (partitionFor (blockSize, requestedPartitionSize)),
-      numPartitions (blockSize / partitionSize),
-      binStride (PartitionedResponse::binStrideFor (partitionSize)),
+    : ownInput (std::make_unique<ConvolverInput> (std::max (1, fftSize / 2),
+                                                  partitionFor (std::max (1, fftSize / 2), requestedPartitionSize))),
+      input (ownInput.get()),
+      blockSize (input->getBlockSize()),
+      partitionSize (input->getPartitionSize()),
+      binStride (input->getBinStride()),
       transform (2 * partitionSize),
-      spectraReal ((size_t) (numPartitions * binStride), 0.0f),
-      spectraImag ((size_t) (numPartitions * binStride), 0.0f),
       sumReal ((size_t) binStride, 0.0f),
       sumImag ((size_t) binStride, 0.0f),
-      history ((size_t) (numPartitions * partitionSize), 0.0f),
       playing ((size_t) partitionSize, 0.0f),
       overlap ((size_t) partitionSize, 0.0f),
-      incomingOverlap ((size_t) partitionSize, 0.0f),
-      fadeGains ((size_t) partitionSize, 0.0f)
+      incomingOverlap ((size_t) partitionSize, 0.0f)
 {
     if (withOwnResponse)
     {
@@ -89,6 +105,21 @@ Convolver::Convolver (int fftSize, int requestedPartitionSize, bool withOwnRespo
         active = ownResponse.get();
     }
 
+    setCrossfadeLength (1);
+}
+
+Convolver::Convolver (ConvolverInput& sharedInput)
+    : input (&sharedInput),
+      blockSize (input->getBlockSize()),
+      partitionSize (input->getPartitionSize()),
+      binStride (input->getBinStride()),
+      transform (2 * partitionSize),
+      sumReal ((size_t) binStride, 0.0f),
+      sumImag ((size_t) binStride, 0.0f),
+      playing ((size_t) partitionSize, 0.0f),
+      overlap ((size_t) partitionSize, 0.0f),
+      incomingOverlap ((size_t) partitionSize, 0.0f)
+{
     setCrossfadeLength (1);
 }
 
@@ -106,12 +137,11 @@ void Convolver::setCrossfadeLength (int partitions)
 
 void Convolver::reset() noexcept
 {
-    std::fill (spectraReal.begin(), spectraReal.end(), 0.0f);
-    std::fill (spectraImag.begin(), spectraImag.end(), 0.0f);
-    std::fill (history.begin(), history.end(), 0.0f);
+    if (ownInput != nullptr)
+        ownInput->reset();
+
     std::fill (playing.begin(), playing.end(), 0.0f);
     std::fill (overlap.begin(), overlap.end(), 0.0f);
-    historySlot = spectrumSlot = position = 0;
     partitionsStarted = 0;
 
     // With nothing left of the old response's output, the new one simply takes over.
@@ -122,21 +152,42 @@ void Convolver::reset() noexcept
     incoming = queued = nullptr;
 }
 
-void Convolver::process (const float* input, float* output, int numSamples) noexcept
+void Convolver::process (const float* samples, float* output, int numSamples) noexcept
 {
+    assert (ownInput != nullptr); // one that shares an input runs through its owner's processWith()
+
     for (int done = 0; done < numSamples;)
     {
-        if (position == partitionSize)
+        if (input->isPartitionFull())
             startPartition();
 
+        const auto position = input->getPosition();
         const auto count = std::min (numSamples - done, partitionSize - position);
 
         // Input first: with input == output, the output would overwrite it.
-        std::copy (input + done, input + done + count, history.data() + historySlot * partitionSize + position);
-
+        input->write (samples + done, count);
         std::copy (playing.data() + position, playing.data() + position + count, output + done);
+        done += count;
+    }
+}
 
-        position += count;
+void Convolver::processWith (Convolver& follower, const float* samples, float* output, float* followerOutput,
+                             int numSamples) noexcept
+{
+    assert (ownInput != nullptr && follower.input == input);
+
+    for (int done = 0; done < numSamples;)
+    {
+        if (input->isPartitionFull())
+            startPartitionWith (follower);
+
+        const auto position = input->getPosition();
+        const auto count = std::min (numSamples - done, partitionSize - position);
+
+        input->write (samples + done, count);
+        std::copy (playing.data() + position, playing.data() + position + count, output + done);
+        std::copy (follower.playing.data() + position, follower.playing.data() + position + count,
+                   followerOutput + done);
         done += count;
     }
 }
@@ -174,24 +225,45 @@ void Convolver::fadeTo (const PartitionedResponse* response, std::int64_t firstP
     queued = nullptr;
 }
 
-void Convolver::convolveInto (const PartitionedResponse* response) noexcept
+void Convolver::startPartitionWith (Convolver& follower) noexcept
+{
+    input->startPartition();
+    sumTogether (*this, follower);
+    startOutputPartition (true);
+    follower.startOutputPartition (true);
+}
+
+void Convolver::clearSum() noexcept
 {
     std::fill (sumReal.begin(), sumReal.end(), 0.0f);
     std::fill (sumImag.begin(), sumImag.end(), 0.0f);
+}
 
-    // Response partition p meets the input partition p partitions older than the
-    // newest, the oldest first: the order in which the sums have always been added up.
-    if (response != nullptr)
-        for (int p = numPartitions - 1; p >= 0; --p)
-        {
-            auto slot = spectrumSlot - p;
-            if (slot < 0)
-                slot += numPartitions;
+void Convolver::sumTogether (Convolver& first, Convolver& second) noexcept
+{
+    const auto* a = first.active;
+    const auto* b = second.active;
+    if (a == nullptr || b == nullptr)
+    {
+        first.convolveInto (a, false);
+        second.convolveInto (b, false);
+        return;
+    }
 
-            multiplyAdd (sumReal.data(), sumImag.data(), response->realOf (p), response->imagOf (p),
-                         spectraReal.data() + slot * binStride, spectraImag.data() + slot * binStride, binStride);
-        }
+    first.clearSum();
+    second.clearSum();
+    const auto& in = *first.input;
 
+    // Partition by partition in the order convolveInto() takes, each product the
+    // same: both sums come out as they would one at a time, bit for bit.
+    for (int p = in.getNumPartitions() - 1; p >= 0; --p)
+        multiplyAddTwo (first.sumReal.data(), first.sumImag.data(), second.sumReal.data(), second.sumImag.data(),
+                        a->realOf (p), a->imagOf (p), b->realOf (p), b->imagOf (p), in.realOf (p), in.imagOf (p),
+                        first.binStride);
+}
+
+void Convolver::inverseOfSum() noexcept
+{
     auto* bins = transform.spectrum();
     for (int k = 0; k < partitionSize + 1; ++k)
         bins[k] = {sumReal[(size_t) k], sumImag[(size_t) k]};
@@ -199,36 +271,32 @@ void Convolver::convolveInto (const PartitionedResponse* response) noexcept
     transform.inverse();
 }
 
-void Convolver::startPartition() noexcept
+void Convolver::convolveInto (const PartitionedResponse* response, bool andTransform) noexcept
+{
+    clearSum();
+
+    // Response partition p meets the input partition p partitions older than the
+    // newest, the oldest first: the order in which the sums have always been added up.
+    if (response != nullptr)
+        for (int p = input->getNumPartitions() - 1; p >= 0; --p)
+            multiplyAdd (sumReal.data(), sumImag.data(), response->realOf (p), response->imagOf (p), input->realOf (p),
+                         input->imagOf (p), binStride);
+
+    if (andTransform)
+        inverseOfSum();
+}
+
+void Convolver::startOutputPartition (bool activeSummed) noexcept
 {
     ++partitionsStarted;
-    position = 0;
-
-    // The oldest input partition, whose output begins now, is about to be overwritten
-    // by the partition starting now.
-    historySlot = historySlot + 1 == numPartitions ? 0 : historySlot + 1;
-
-    auto* time = transform.timeData();
-    const auto* oldest = history.data() + historySlot * partitionSize;
-    std::copy (oldest, oldest + partitionSize, time);
-    std::fill (time + partitionSize, time + 2 * partitionSize, 0.0f);
-    transform.forward();
-
-    spectrumSlot = spectrumSlot + 1 == numPartitions ? 0 : spectrumSlot + 1;
-    const auto* bins = transform.spectrum();
-    auto* real = spectraReal.data() + spectrumSlot * binStride;
-    auto* imag = spectraImag.data() + spectrumSlot * binStride;
-
-    for (int k = 0; k < partitionSize + 1; ++k)
-    {
-        real[k] = bins[k].real();
-        imag[k] = bins[k].imag();
-    }
 
     // Back in time, the first half of the sum plays now, over what the previous sum
     // left; its second half waits for the next partition.
-    convolveInto (active);
+    if (!activeSummed)
+        convolveInto (active, false);
+    inverseOfSum();
 
+    const auto* time = transform.timeData();
     for (int i = 0; i < partitionSize; ++i)
     {
         playing[(size_t) i] = time[i] + overlap[(size_t) i];

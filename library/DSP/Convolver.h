@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ConvolverInput.h"
 #include "PartitionedResponse.h"
 #include "RealFft.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +39,13 @@ namespace OV
     The response is the convolver's own (loadImpulseResponse()) or one it shares
     (setResponse(), fadeTo()), which must stay unchanged while the convolver plays it.
 
+    The input side (ConvolverInput) is the convolver's own, or, for a convolver made
+    with another's input, shared: such a follower runs only through its owner's
+    processWith(), which transforms each input partition once for both and reads its
+    spectra once for both sums. The follower counts its own partitions (those it ran), so
+    that its crossfades keep their clock while it does not run; reset() clears only
+    what it plays, so that it starts again on the input it shares as it is.
+
     Allocates only in the constructor; process, reset and changing the response
     never lock, allocate or wait.
 */
@@ -60,6 +69,13 @@ public:
         plays only responses it is given (and loadImpulseResponse() does nothing). */
     Convolver (int fftSize, int partitionSize, bool withOwnResponse = true);
 
+    /** A follower of sharedInput's owner, with no response of its own, its partitions
+        the input's. sharedInput must outlive it. Allocates. */
+    explicit Convolver (ConvolverInput& sharedInput);
+
+    /** The input side, for a follower to share. */
+    ConvolverInput& getInput() noexcept { return *input; }
+
     /** The partition size a convolver of fftSize points takes for this request (0:
         the default). */
     static int partitionSizeFor (int fftSize, int requestedPartitionSize = 0) noexcept;
@@ -75,16 +91,36 @@ public:
     /** Consumes one input sample and returns one output sample. */
     float process (float x) noexcept
     {
-        if (position == partitionSize)
+        assert (ownInput != nullptr); // a follower runs through its owner's processWith()
+
+        if (input->isPartitionFull())
             startPartition();
 
-        history[(size_t) (historySlot * partitionSize + position)] = x;
-        return playing[(size_t) position++];
+        const auto position = input->getPosition();
+        input->write (x);
+        return playing[(size_t) position];
     }
 
     /** The same as calling process (x) for each sample, bit for bit. input and
         output may be the same buffer. */
     void process (const float* input, float* output, int numSamples) noexcept;
+
+    /** One sample through this convolver and follower, which shares its input: this
+        one's output returned, the follower's in followerOutput. */
+    float processWith (Convolver& follower, float x, float& followerOutput) noexcept
+    {
+        if (input->isPartitionFull())
+            startPartitionWith (follower);
+
+        const auto position = input->getPosition();
+        input->write (x);
+        followerOutput = follower.playing[(size_t) position];
+        return playing[(size_t) position];
+    }
+
+    /** The same as processWith() for each sample, bit for bit. */
+    void processWith (Convolver& follower, const float* input, float* output, float* followerOutput,
+                      int numSamples) noexcept;
 
     /** Replaces the response with taps (beyond blockSize ignored), in the
         convolver's own; see the class comment for when it takes effect. Costs one
@@ -122,27 +158,45 @@ public:
         is number getPartitionsStarted() + 1, getSamplesToNextPartition() samples from
         now. */
     std::int64_t getPartitionsStarted() const noexcept { return partitionsStarted; }
-    int getSamplesToNextPartition() const noexcept { return partitionSize - position; }
+    int getSamplesToNextPartition() const noexcept { return input->getSamplesToNextPartition(); }
 
     /** The output lag, in samples, and the longest response. */
     int getBlockSize() const noexcept { return blockSize; }
     int getPartitionSize() const noexcept { return partitionSize; }
 
 private:
-    /** Runs at the start of every partition: transforms the input partition whose
-        output begins now and makes the next P output samples. */
-    void startPartition() noexcept;
+    /** Begins a partition: the input's, then this convolver's (and the follower's). */
+    void startPartition() noexcept
+    {
+        input->startPartition();
+        startOutputPartition();
+    }
+    void startPartitionWith (Convolver& follower) noexcept;
 
-    /** The sum due now for response (the spectra of the last input partitions times
-        its partitions), inverse-transformed into transform's time data. */
-    void convolveInto (const PartitionedResponse* response) noexcept;
+    /** Runs at the start of every partition, after the input's: makes the next P
+        output samples, from the sum for the response playing already in sumReal and
+        sumImag if activeSummed. */
+    void startOutputPartition (bool activeSummed = false) noexcept;
+
+    /** The sums for the responses first and second play, in one pass over their
+        shared input's spectra, which it reads once for both. */
+    static void sumTogether (Convolver& first, Convolver& second) noexcept;
+
+    /** The sum due now for response (the spectra of the input's last partitions times
+        its partitions) into sumReal and sumImag, then, if andTransform,
+        inverse-transformed into transform's time data. */
+    void convolveInto (const PartitionedResponse* response, bool andTransform = true) noexcept;
+    void clearSum() noexcept;
+    void inverseOfSum() noexcept;
+
+    std::unique_ptr<ConvolverInput> ownInput; // null in a follower
+    ConvolverInput* input;
 
     int blockSize;
     int partitionSize;
-    int numPartitions;
     int binStride; // bins per spectrum, padded to whole vectors
 
-    RealFft transform; // 2 P points
+    RealFft transform; // 2 P points, for the inverse transforms
     std::unique_ptr<RealFft> loadTransform;
     std::unique_ptr<PartitionedResponse> ownResponse;
 
@@ -153,18 +207,11 @@ private:
     const PartitionedResponse* queued = nullptr; // the crossfade after this one
     std::int64_t queuedStart = 0;
 
-    // The spectra of the input partitions the sum due now needs, newest at spectrumSlot.
-    std::vector<float> spectraReal, spectraImag;
     std::vector<float> sumReal, sumImag;
-
-    std::vector<float> history;         // the last numPartitions input partitions
     std::vector<float> playing;         // the output partition playing
     std::vector<float> overlap;         // what the last inverse transform left for the next one
     std::vector<float> incomingOverlap; // the same for the response being faded in
     std::vector<float> fadeGains;       // the new response's share in a crossfade
-    int historySlot = 0;                // the one being written
-    int spectrumSlot = 0;               // the newest input spectrum
-    int position = 0;                   // samples of the current partition done
     std::int64_t partitionsStarted = 0;
 };
 } // namespace OV

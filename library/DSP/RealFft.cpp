@@ -7,6 +7,8 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <mutex>
 #include <new>
 
@@ -56,21 +58,119 @@ namespace
     }
 } // namespace
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define OV_REAL_FFT_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OV_REAL_FFT_SANITIZED 1
+#endif
+
+// As the convolver's multiply-add: an AVX2 version beside the default where the
+// compiler can, picked by the loader, except in sanitizer builds.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(OV_REAL_FFT_SANITIZED)
+#define OV_REAL_FFT_VECTOR_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+#define OV_REAL_FFT_VECTOR_CLONES
+#endif
+
+namespace
+{
+    // A real transform of N = 2 M points as a complex one of M (the even samples the
+    // real parts, the odd ones the imaginary parts) and a pass that splits the two:
+    // X[k] = E[k] + W^k O[k], W = exp (-2 pi i / N), with E and O the even and odd
+    // samples' spectra, E[k] = (Z[k] + conj Z[M - k]) / 2, O[k] = (Z[k] - conj Z[M - k]) / 2i.
+    // FFTW's own real transforms in its single-precision build are several times slower
+    // than its complex ones on these sizes (bench/ConvolverBench.cpp, fftPair*).
+    // halfTwiddles[k] = W^k / 2, k = 0 ... M - 1.
+    OV_REAL_FFT_VECTOR_CLONES void splitHalfSpectrum (const float* __restrict z, const float* __restrict halfTwiddles,
+                                                      float* __restrict x, int m) noexcept
+    {
+        // Bins 0 and M: Z[M] is Z[0].
+        x[0] = z[0] + z[1];
+        x[1] = 0.0f;
+        x[2 * m] = z[0] - z[1];
+        x[2 * m + 1] = 0.0f;
+
+        for (int k = 1; k < m; ++k)
+        {
+            const auto ar = z[2 * k], ai = z[2 * k + 1];
+            const auto br = z[2 * (m - k)], bi = z[2 * (m - k) + 1];
+            const auto wr = halfTwiddles[2 * k], wi = halfTwiddles[2 * k + 1];
+            const auto sumR = ar + br, sumI = ai - bi; // A + conj B
+            const auto difR = ar - br, difI = ai + bi; // A - conj B
+            // X = (A + conj B) / 2 - i W (A - conj B) / 2
+            x[2 * k] = 0.5f * sumR + (wr * difI + wi * difR);
+            x[2 * k + 1] = 0.5f * sumI - (wr * difR - wi * difI);
+        }
+    }
+
+    // The inverse's pass: Z'[k] = (X[k] + conj X[M - k]) + i conj (W^k) (X[k] - conj X[M - k]),
+    // twice Z, so that the complex inverse of M points leaves N times the signal.
+    OV_REAL_FFT_VECTOR_CLONES void joinHalfSpectrum (const float* __restrict x, const float* __restrict halfTwiddles,
+                                                     float* __restrict z, int m) noexcept
+    {
+        for (int k = 0; k < m; ++k)
+        {
+            const auto ar = x[2 * k], ai = x[2 * k + 1];
+            const auto br = x[2 * (m - k)], bi = x[2 * (m - k) + 1];
+            const auto wr = 2.0f * halfTwiddles[2 * k], wi = -2.0f * halfTwiddles[2 * k + 1]; // conj W^k
+            const auto sumR = ar + br, sumI = ai - bi;
+            const auto difR = ar - br, difI = ai + bi;
+            // i conj (W) D = i (wr difR - wi difI) - (wr difI + wi difR)
+            z[2 * k] = sumR - (wr * difI + wi * difR);
+            z[2 * k + 1] = sumI + (wr * difR - wi * difI);
+        }
+    }
+
+    // Below this, the plain real transforms cost next to nothing either way.
+    constexpr int minHalfSize = 64;
+} // namespace
+
 // FFTW's estimate planner: its choice depends only on the size and the machine, so
 // every instance and every run computes with the same plan and gives the same bits.
 struct RealFft::Plans
 {
     fftwf_plan forwardPlan = nullptr;
     fftwf_plan inversePlan = nullptr;
+    int half = 0; // M, or 0 for FFTW's own real transforms
+    std::unique_ptr<std::complex<float>[], FreeBuffer> halfSpectrum;
+    std::vector<float> halfTwiddles;
 
     Plans (int n, float* time, std::complex<float>* bins)
     {
         // std::complex<float> and fftwf_complex share one layout; FFTW documents it.
         auto* spectrum = reinterpret_cast<fftwf_complex*> (bins);
 
+        if (n >= 2 * minHalfSize)
+        {
+            half = n / 2;
+            halfSpectrum.reset (allocateZeroed<std::complex<float>> (half + 1));
+            halfTwiddles.resize ((size_t) (2 * half));
+            for (int k = 0; k < half; ++k)
+            {
+                const auto angle = -6.283185307179586476925 * (double) k / (double) n;
+                halfTwiddles[(size_t) (2 * k)] = (float) (0.5 * std::cos (angle));
+                halfTwiddles[(size_t) (2 * k + 1)] = (float) (0.5 * std::sin (angle));
+            }
+        }
+
         const std::lock_guard<std::mutex> lock (plannerLock());
-        forwardPlan = fftwf_plan_dft_r2c_1d (n, time, spectrum, FFTW_ESTIMATE);
-        inversePlan = fftwf_plan_dft_c2r_1d (n, spectrum, time, FFTW_ESTIMATE);
+
+        if (half > 0)
+        {
+            // The time buffer, read as M complex samples: even samples real, odd imaginary.
+            auto* pairs = reinterpret_cast<fftwf_complex*> (time);
+            auto* z = reinterpret_cast<fftwf_complex*> (halfSpectrum.get());
+            forwardPlan = fftwf_plan_dft_1d (half, pairs, z, FFTW_FORWARD, FFTW_ESTIMATE);
+            inversePlan = fftwf_plan_dft_1d (half, z, pairs, FFTW_BACKWARD, FFTW_ESTIMATE);
+        }
+        else
+        {
+            forwardPlan = fftwf_plan_dft_r2c_1d (n, time, spectrum, FFTW_ESTIMATE);
+            inversePlan = fftwf_plan_dft_c2r_1d (n, spectrum, time, FFTW_ESTIMATE);
+        }
 
         if (forwardPlan == nullptr || inversePlan == nullptr)
         {
@@ -117,10 +217,18 @@ RealFft& RealFft::operator= (RealFft&& other) noexcept = default;
 void RealFft::forward() noexcept
 {
     fftwf_execute (plans->forwardPlan);
+
+    if (plans->half > 0)
+        splitHalfSpectrum (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfTwiddles.data(),
+                           reinterpret_cast<float*> (bins.get()), plans->half);
 }
 
 void RealFft::inverse() noexcept
 {
+    if (plans->half > 0)
+        joinHalfSpectrum (reinterpret_cast<const float*> (bins.get()), plans->halfTwiddles.data(),
+                          reinterpret_cast<float*> (plans->halfSpectrum.get()), plans->half);
+
     fftwf_execute (plans->inversePlan);
 }
 } // namespace OV

@@ -61,8 +61,9 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
     }
     else
     {
-        lowFir.release();
+        // The high filter's convolvers go first: they read the low one's inputs.
         highFir.release();
+        lowFir.release();
         decltype (delayLines)().swap (delayLines);
     }
 }
@@ -70,7 +71,7 @@ void BandSplitter::reset (float processingSampleRate, float hostSampleRate, int 
 void BandSplitter::makeLinearPhase()
 {
     lowFir.prepare (CrossoverFir::Kind::lowPass, sampleRate, firLength, numChannels, maxBlockSamples);
-    highFir.prepare (CrossoverFir::Kind::highPass, sampleRate, firLength, numChannels, maxBlockSamples);
+    highFir.prepare (CrossoverFir::Kind::highPass, sampleRate, firLength, numChannels, maxBlockSamples, &lowFir);
 
     std::vector<OV::CircularBuffer<float>> lines ((size_t) numChannels);
     for (auto& line : lines)
@@ -338,11 +339,14 @@ void BandSplitter::splitPairLinearPhase (int firstChannel, const float* left, co
                 continue;
             }
 
-            lowFir.convolver (channel).process (x, low.data(), count);
+            // The high filter's convolver follows the low one's input.
             if (numBands == 3)
-                highFir.convolver (channel).process (x, high.data(), count);
+                lowFir.convolver (channel).processWith (highFir.convolver (channel), x, low.data(), high.data(), count);
             else
+            {
+                lowFir.convolver (channel).process (x, low.data(), count);
                 std::fill (high.begin(), high.begin() + count, 0.0f);
+            }
 
             // The mid band is whatever the other bands leave, so the bands always sum
             // to the delayed input.

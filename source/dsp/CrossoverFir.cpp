@@ -21,7 +21,8 @@ namespace
     constexpr int numSlots = 5;
 } // namespace
 
-void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength, int numChannels, int maxBlockSamples)
+void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength, int numChannels, int maxBlockSamples,
+                            CrossoverFir* inputsOf)
 {
     kind = newKind;
     sampleRate = newSampleRate;
@@ -38,10 +39,16 @@ void CrossoverFir::prepare (Kind newKind, float newSampleRate, int newFirLength,
     designDelay = std::max<std::int64_t> (1, (maxBlockSamples + partitionSize - 1) / partitionSize);
     fadeLength = (int) designDelay;
 
+    jassert (inputsOf == nullptr ||
+             (inputsOf->firLength == firLength && (int) inputsOf->convolvers.size() >= numChannels));
+
     convolvers.clear();
     for (int c = 0; c < std::max (0, numChannels); ++c)
     {
-        convolvers.emplace_back (fftSize, partitionSize, false);
+        if (inputsOf != nullptr)
+            convolvers.emplace_back (inputsOf->convolvers[(size_t) c].getInput());
+        else
+            convolvers.emplace_back (fftSize, partitionSize, false);
         convolvers.back().setCrossfadeLength (fadeLength);
     }
 

@@ -63,8 +63,13 @@ public:
 
     /** Sizes everything: FIRs of firLength taps at sampleRate, numChannels
         convolvers, and host blocks of up to maxBlockSamples processing samples (which
-        decides how far ahead a design is due). Plays silence until a design. Allocates. */
-    void prepare (Kind kind, float sampleRate, int firLength, int numChannels, int maxBlockSamples);
+        decides how far ahead a design is due). Plays silence until a design. With
+        inputsOf (prepared just before with the same FIR length and at least as many
+        channels), each channel's convolver follows that one's: the two run together
+        through OV::Convolver::processWith() and share each input transform; clear()
+        then leaves the shared input as it is. Allocates. */
+    void prepare (Kind kind, float sampleRate, int firLength, int numChannels, int maxBlockSamples,
+                  CrossoverFir* inputsOf = nullptr);
 
     /** Frees what prepare() made; prepare() again before any other use. */
     void release();

@@ -89,15 +89,14 @@ void ReferenceSplitter::splitLinearPhase (BandSplitter& sp, int channel, float x
 
     // The mid band is whatever the other bands leave, so the bands always sum to
     // the delayed input.
-    bands[0] = sp.lowFir.convolver (ch).process (x);
-
     if (sp.numBands == 3)
     {
-        bands[2] = sp.highFir.convolver (ch).process (x);
+        bands[0] = sp.lowFir.convolver (ch).processWith (sp.highFir.convolver (ch), x, bands[2]);
         bands[1] = delayed - bands[0] - bands[2];
     }
     else
     {
+        bands[0] = sp.lowFir.convolver (ch).process (x);
         bands[1] = delayed - bands[0];
     }
 }

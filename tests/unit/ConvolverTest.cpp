@@ -413,6 +413,134 @@ INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverBlocks,
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
+/** A follower that shares its owner's input, run with it through processWith(),
+    against two convolvers with inputs of their own: the same bits for both, with
+    responses set, crossfaded and silenced on the way, in block calls and per sample. */
+struct FollowerCase
+{
+    const char* name;
+    int fftSize, partitionSize;
+    std::vector<int> callSizes; // 1: processWith() per sample
+};
+
+class ConvolverFollower : public ::testing::TestWithParam<FollowerCase>
+{
+};
+
+TEST_P (ConvolverFollower, PlaysAsAConvolverWithAnInputOfItsOwn)
+{
+    const auto& param = GetParam();
+    const auto blockSize = param.fftSize / 2;
+    const auto length = 7 * param.fftSize + 333;
+    const auto input = randomSignal (length, 11);
+
+    OV::Convolver owner (param.fftSize, param.partitionSize, false), alone (param.fftSize, param.partitionSize, false),
+        otherAlone (param.fftSize, param.partitionSize, false);
+    OV::Convolver follower (owner.getInput());
+    ASSERT_EQ (follower.getPartitionSize(), owner.getPartitionSize());
+
+    OV::RealFft transform (2 * owner.getPartitionSize());
+    std::vector<OV::PartitionedResponse> responses;
+    for (unsigned r = 0; r < 4; ++r)
+    {
+        responses.emplace_back (blockSize, owner.getPartitionSize());
+        const auto taps = randomSignal (blockSize, 20 + r);
+        responses.back().load (taps.data(), blockSize, transform);
+    }
+
+    for (auto* c : {&owner, &alone})
+        c->setResponse (&responses[0]);
+    for (auto* c : {&follower, &otherAlone})
+        c->setResponse (&responses[1]);
+
+    // What happens on the way, at a sample: each pair gets the same.
+    const auto eventsAt = [&] (int n)
+    {
+        if (n == 2 * param.fftSize + 5)
+            for (auto* c : {&owner, &alone})
+                c->fadeTo (&responses[2], c->getPartitionsStarted() + 1);
+        if (n == 3 * param.fftSize + 17)
+            for (auto* c : {&follower, &otherAlone})
+                c->fadeTo (&responses[3], c->getPartitionsStarted() + 2);
+        if (n == 4 * param.fftSize + 1)
+            for (auto* c : {&follower, &otherAlone})
+                c->setResponse (nullptr);
+        if (n == 5 * param.fftSize + 100)
+            for (auto* c : {&follower, &otherAlone})
+                c->setResponse (&responses[0]);
+    };
+
+    std::vector<float> ownerOut ((size_t) length), followerOut ((size_t) length);
+    std::vector<float> aloneOut ((size_t) length), otherAloneOut ((size_t) length);
+    size_t call = 0;
+    for (int done = 0; done < length; ++call)
+    {
+        const auto count = std::min (param.callSizes[call % param.callSizes.size()], length - done);
+        eventsAt (done);
+        if (count == 1)
+            ownerOut[(size_t) done] = owner.processWith (follower, input[(size_t) done], followerOut[(size_t) done]);
+        else
+            owner.processWith (follower, input.data() + done, ownerOut.data() + done, followerOut.data() + done, count);
+        alone.process (input.data() + done, aloneOut.data() + done, count);
+        otherAlone.process (input.data() + done, otherAloneOut.data() + done, count);
+        done += count;
+    }
+
+    for (size_t n = 0; n < (size_t) length; ++n)
+    {
+        ASSERT_EQ (ownerOut[n], aloneOut[n]) << "owner, output " << n;
+        ASSERT_EQ (followerOut[n], otherAloneOut[n]) << "follower, output " << n;
+    }
+    EXPECT_EQ (follower.getPartitionsStarted(), owner.getPartitionsStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P (Convolver, ConvolverFollower,
+                          ::testing::Values (FollowerCase{"perSample", 512, 64, {1}},
+                                             FollowerCase{"oddBlocks", 2048, 256, {127, 1, 700}},
+                                             FollowerCase{"longBlocks", 4096, 1024, {4096, 333}},
+                                             FollowerCase{"onePartition", 256, 128, {61}}),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (ConvolverFollower, StartsAgainOnTheSharedInputAfterItsReset)
+{
+    // A follower brought back (the high band when a split goes from two bands to three)
+    // plays its response over the input as it is: after one partition, whose sum has
+    // lost its predecessor's tail, it is exactly a follower that never stopped.
+    const auto fftSize = 1024, partitionSize = 128;
+    const auto input = randomSignal (4 * fftSize, 12);
+    const auto taps = randomSignal (fftSize / 2, 13);
+
+    OV::Convolver owner (fftSize, partitionSize), steadyOwner (fftSize, partitionSize);
+    OV::Convolver follower (owner.getInput()), steady (steadyOwner.getInput());
+    OV::RealFft transform (2 * partitionSize);
+    OV::PartitionedResponse response (fftSize / 2, partitionSize);
+    response.load (taps.data(), fftSize / 2, transform);
+    for (auto* c : {&owner, &steadyOwner, &follower, &steady})
+        c->setResponse (&response);
+
+    const auto restartAt = fftSize + 77;
+    std::vector<float> a (input.size()), b (input.size()), x (input.size()), y (input.size());
+
+    // The owner alone (two bands), then both (three bands) after the follower's reset.
+    owner.process (input.data(), a.data(), restartAt);
+    steadyOwner.processWith (steady, input.data(), x.data(), y.data(), restartAt);
+    follower.reset();
+    const auto rest = (int) input.size() - restartAt;
+    owner.processWith (follower, input.data() + restartAt, a.data() + restartAt, b.data() + restartAt, rest);
+    steadyOwner.processWith (steady, input.data() + restartAt, x.data() + restartAt, y.data() + restartAt, rest);
+
+    const auto secondBoundary = restartAt + (partitionSize - restartAt % partitionSize) + partitionSize;
+    for (int n = 0; n < (int) input.size(); ++n)
+    {
+        ASSERT_EQ (a[(size_t) n], x[(size_t) n]) << "owner, output " << n;
+        if (n >= restartAt && n < restartAt + (partitionSize - restartAt % partitionSize))
+            ASSERT_EQ (b[(size_t) n], 0.0f) << "the rest of the partition it was reset in, output " << n;
+        if (n >= secondBoundary)
+            ASSERT_EQ (b[(size_t) n], y[(size_t) n]) << "follower, output " << n;
+    }
+}
+
+//==============================================================================
 struct PartitionCase
 {
     int fftSize, requested, expected; // requested 0: the default

@@ -73,7 +73,8 @@ TEST_P (RealFftSizes, InverseReturnsSizeTimesTheSignalWithoutAllocating)
 }
 
 INSTANTIATE_TEST_SUITE_P (RealFft, RealFftSizes,
-                          ::testing::Values (SizeCase{2}, SizeCase{8}, SizeCase{1024}, SizeCase{4096}),
+                          ::testing::Values (SizeCase{2}, SizeCase{8}, SizeCase{126}, SizeCase{128}, SizeCase{130},
+                                             SizeCase{1024}, SizeCase{4096}),
                           [] (const auto& testInfo) { return "size" + std::to_string (testInfo.param.size); });
 
 TEST (RealFft, MovedInstanceKeepsTransforming)
