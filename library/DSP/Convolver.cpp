@@ -262,15 +262,6 @@ void Convolver::sumTogether (Convolver& first, Convolver& second) noexcept
                         first.binStride);
 }
 
-void Convolver::inverseOfSum() noexcept
-{
-    auto* bins = transform.spectrum();
-    for (int k = 0; k < partitionSize + 1; ++k)
-        bins[k] = {sumReal[(size_t) k], sumImag[(size_t) k]};
-
-    transform.inverse();
-}
-
 void Convolver::convolveInto (const PartitionedResponse* response, bool andTransform) noexcept
 {
     clearSum();
@@ -283,7 +274,7 @@ void Convolver::convolveInto (const PartitionedResponse* response, bool andTrans
                          input->imagOf (p), binStride);
 
     if (andTransform)
-        inverseOfSum();
+        transform.inverse (sumReal.data(), sumImag.data());
 }
 
 void Convolver::startOutputPartition (bool activeSummed) noexcept
@@ -294,7 +285,7 @@ void Convolver::startOutputPartition (bool activeSummed) noexcept
     // left; its second half waits for the next partition.
     if (!activeSummed)
         convolveInto (active, false);
-    inverseOfSum();
+    transform.inverse (sumReal.data(), sumImag.data());
 
     const auto* time = transform.timeData();
     for (int i = 0; i < partitionSize; ++i)

@@ -187,7 +187,6 @@ private:
         inverse-transformed into transform's time data. */
     void convolveInto (const PartitionedResponse* response, bool andTransform = true) noexcept;
     void clearSum() noexcept;
-    void inverseOfSum() noexcept;
 
     std::unique_ptr<ConvolverInput> ownInput; // null in a follower
     ConvolverInput* input;

@@ -44,17 +44,7 @@ void ConvolverInput::startPartition() noexcept
     const auto* oldest = history.data() + historySlot * partitionSize;
     std::copy (oldest, oldest + partitionSize, time);
     std::fill (time + partitionSize, time + 2 * partitionSize, 0.0f);
-    transform.forward();
-
     spectrumSlot = spectrumSlot + 1 == numPartitions ? 0 : spectrumSlot + 1;
-    const auto* bins = transform.spectrum();
-    auto* real = spectraReal.data() + spectrumSlot * binStride;
-    auto* imag = spectraImag.data() + spectrumSlot * binStride;
-
-    for (int k = 0; k < partitionSize + 1; ++k)
-    {
-        real[k] = bins[k].real();
-        imag[k] = bins[k].imag();
-    }
+    transform.forward (spectraReal.data() + spectrumSlot * binStride, spectraImag.data() + spectrumSlot * binStride);
 }
 } // namespace OV

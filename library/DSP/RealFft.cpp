@@ -83,45 +83,74 @@ namespace
     // samples' spectra, E[k] = (Z[k] + conj Z[M - k]) / 2, O[k] = (Z[k] - conj Z[M - k]) / 2i.
     // FFTW's own real transforms in its single-precision build are several times slower
     // than its complex ones on these sizes (bench/ConvolverBench.cpp, fftPair*).
-    // halfTwiddles[k] = W^k / 2, k = 0 ... M - 1.
-    OV_REAL_FFT_VECTOR_CLONES void splitHalfSpectrum (const float* __restrict z, const float* __restrict halfTwiddles,
-                                                      float* __restrict x, int m) noexcept
+    // The bins are interleaved (real, imag, real, ...: step 2) or split (step 1, real
+    // and imaginary parts in arrays of their own). halfReal/halfImag[k] = W^k / 2.
+    template <int step>
+    inline __attribute__ ((always_inline)) void
+    splitHalfSpectrum (const float* __restrict z, const float* __restrict halfReal, const float* __restrict halfImag,
+                       float* __restrict real, float* __restrict imag, int m) noexcept
     {
         // Bins 0 and M: Z[M] is Z[0].
-        x[0] = z[0] + z[1];
-        x[1] = 0.0f;
-        x[2 * m] = z[0] - z[1];
-        x[2 * m + 1] = 0.0f;
+        real[0] = z[0] + z[1];
+        imag[0] = 0.0f;
+        real[step * m] = z[0] - z[1];
+        imag[step * m] = 0.0f;
 
         for (int k = 1; k < m; ++k)
         {
             const auto ar = z[2 * k], ai = z[2 * k + 1];
             const auto br = z[2 * (m - k)], bi = z[2 * (m - k) + 1];
-            const auto wr = halfTwiddles[2 * k], wi = halfTwiddles[2 * k + 1];
+            const auto wr = halfReal[k], wi = halfImag[k];
             const auto sumR = ar + br, sumI = ai - bi; // A + conj B
             const auto difR = ar - br, difI = ai + bi; // A - conj B
             // X = (A + conj B) / 2 - i W (A - conj B) / 2
-            x[2 * k] = 0.5f * sumR + (wr * difI + wi * difR);
-            x[2 * k + 1] = 0.5f * sumI - (wr * difR - wi * difI);
+            real[step * k] = 0.5f * sumR + (wr * difI + wi * difR);
+            imag[step * k] = 0.5f * sumI - (wr * difR - wi * difI);
         }
     }
 
     // The inverse's pass: Z'[k] = (X[k] + conj X[M - k]) + i conj (W^k) (X[k] - conj X[M - k]),
     // twice Z, so that the complex inverse of M points leaves N times the signal.
-    OV_REAL_FFT_VECTOR_CLONES void joinHalfSpectrum (const float* __restrict x, const float* __restrict halfTwiddles,
-                                                     float* __restrict z, int m) noexcept
+    template <int step>
+    inline __attribute__ ((always_inline)) void
+    joinHalfSpectrum (const float* __restrict real, const float* __restrict imag, const float* __restrict halfReal,
+                      const float* __restrict halfImag, float* __restrict z, int m) noexcept
     {
         for (int k = 0; k < m; ++k)
         {
-            const auto ar = x[2 * k], ai = x[2 * k + 1];
-            const auto br = x[2 * (m - k)], bi = x[2 * (m - k) + 1];
-            const auto wr = 2.0f * halfTwiddles[2 * k], wi = -2.0f * halfTwiddles[2 * k + 1]; // conj W^k
+            const auto ar = real[step * k], ai = imag[step * k];
+            const auto br = real[step * (m - k)], bi = imag[step * (m - k)];
+            const auto wr = 2.0f * halfReal[k], wi = -2.0f * halfImag[k]; // conj W^k
             const auto sumR = ar + br, sumI = ai - bi;
             const auto difR = ar - br, difI = ai + bi;
             // i conj (W) D = i (wr difR - wi difI) - (wr difI + wi difR)
             z[2 * k] = sumR - (wr * difI + wi * difR);
             z[2 * k + 1] = sumI + (wr * difR - wi * difI);
         }
+    }
+
+    OV_REAL_FFT_VECTOR_CLONES void splitToInterleaved (const float* z, const float* halfReal, const float* halfImag,
+                                                       float* bins, int m) noexcept
+    {
+        splitHalfSpectrum<2> (z, halfReal, halfImag, bins, bins + 1, m);
+    }
+
+    OV_REAL_FFT_VECTOR_CLONES void splitToSplit (const float* z, const float* halfReal, const float* halfImag,
+                                                 float* real, float* imag, int m) noexcept
+    {
+        splitHalfSpectrum<1> (z, halfReal, halfImag, real, imag, m);
+    }
+
+    OV_REAL_FFT_VECTOR_CLONES void joinFromInterleaved (const float* bins, const float* halfReal, const float* halfImag,
+                                                        float* z, int m) noexcept
+    {
+        joinHalfSpectrum<2> (bins, bins + 1, halfReal, halfImag, z, m);
+    }
+
+    OV_REAL_FFT_VECTOR_CLONES void joinFromSplit (const float* real, const float* imag, const float* halfReal,
+                                                  const float* halfImag, float* z, int m) noexcept
+    {
+        joinHalfSpectrum<1> (real, imag, halfReal, halfImag, z, m);
     }
 
     // Below this, the plain real transforms cost next to nothing either way.
@@ -136,7 +165,7 @@ struct RealFft::Plans
     fftwf_plan inversePlan = nullptr;
     int half = 0; // M, or 0 for FFTW's own real transforms
     std::unique_ptr<std::complex<float>[], FreeBuffer> halfSpectrum;
-    std::vector<float> halfTwiddles;
+    std::vector<float> halfReal, halfImag; // W^k / 2
 
     Plans (int n, float* time, std::complex<float>* bins)
     {
@@ -147,12 +176,13 @@ struct RealFft::Plans
         {
             half = n / 2;
             halfSpectrum.reset (allocateZeroed<std::complex<float>> (half + 1));
-            halfTwiddles.resize ((size_t) (2 * half));
+            halfReal.resize ((size_t) half);
+            halfImag.resize ((size_t) half);
             for (int k = 0; k < half; ++k)
             {
                 const auto angle = -6.283185307179586476925 * (double) k / (double) n;
-                halfTwiddles[(size_t) (2 * k)] = (float) (0.5 * std::cos (angle));
-                halfTwiddles[(size_t) (2 * k + 1)] = (float) (0.5 * std::sin (angle));
+                halfReal[(size_t) k] = (float) (0.5 * std::cos (angle));
+                halfImag[(size_t) k] = (float) (0.5 * std::sin (angle));
             }
         }
 
@@ -219,16 +249,49 @@ void RealFft::forward() noexcept
     fftwf_execute (plans->forwardPlan);
 
     if (plans->half > 0)
-        splitHalfSpectrum (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfTwiddles.data(),
-                           reinterpret_cast<float*> (bins.get()), plans->half);
+        splitToInterleaved (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfReal.data(),
+                            plans->halfImag.data(), reinterpret_cast<float*> (bins.get()), plans->half);
+}
+
+void RealFft::forward (float* real, float* imag) noexcept
+{
+    fftwf_execute (plans->forwardPlan);
+
+    if (plans->half > 0)
+    {
+        splitToSplit (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfReal.data(),
+                      plans->halfImag.data(), real, imag, plans->half);
+        return;
+    }
+
+    for (int k = 0; k < getNumBins(); ++k)
+    {
+        real[k] = bins[(size_t) k].real();
+        imag[k] = bins[(size_t) k].imag();
+    }
 }
 
 void RealFft::inverse() noexcept
 {
     if (plans->half > 0)
-        joinHalfSpectrum (reinterpret_cast<const float*> (bins.get()), plans->halfTwiddles.data(),
-                          reinterpret_cast<float*> (plans->halfSpectrum.get()), plans->half);
+        joinFromInterleaved (reinterpret_cast<const float*> (bins.get()), plans->halfReal.data(),
+                             plans->halfImag.data(), reinterpret_cast<float*> (plans->halfSpectrum.get()), plans->half);
 
+    fftwf_execute (plans->inversePlan);
+}
+
+void RealFft::inverse (const float* real, const float* imag) noexcept
+{
+    if (plans->half > 0)
+    {
+        joinFromSplit (real, imag, plans->halfReal.data(), plans->halfImag.data(),
+                       reinterpret_cast<float*> (plans->halfSpectrum.get()), plans->half);
+        fftwf_execute (plans->inversePlan);
+        return;
+    }
+
+    for (int k = 0; k < getNumBins(); ++k)
+        bins[(size_t) k] = {real[k], imag[k]};
     fftwf_execute (plans->inversePlan);
 }
 } // namespace OV

@@ -9,7 +9,7 @@ namespace OV
 
     The forward transform takes size real samples from timeData() to size / 2 + 1
     bins in spectrum(); the inverse takes the bins back and leaves size times the
-    original samples (neither direction scales). The inverse overwrites the bins.
+    original samples (neither direction scales). The inverse may overwrite the bins.
 
     FFTW's planner is not thread-safe, so the constructor and destructor plan and
     destroy under one process-wide lock; forward() and inverse() only execute the
@@ -33,6 +33,12 @@ public:
 
     void forward() noexcept;
     void inverse() noexcept;
+
+    /** The same with the bins in split form: getNumBins() real parts and as many
+        imaginary parts, in arrays of the caller's. The same values as forward() and
+        inverse() give and take, bit for bit; spectrum() may change. */
+    void forward (float* real, float* imag) noexcept;
+    void inverse (const float* real, const float* imag) noexcept;
 
 private:
     struct FreeBuffer

@@ -72,6 +72,30 @@ TEST_P (RealFftSizes, InverseReturnsSizeTimesTheSignalWithoutAllocating)
         ASSERT_NEAR (fft.timeData()[n] / (float) size, signal[(size_t) n], 1.0e-6f) << "sample " << n;
 }
 
+TEST_P (RealFftSizes, SplitBinsAreTheInterleavedOnesBitForBit)
+{
+    const auto size = GetParam().size;
+    const auto signal = randomSignal (size, 3);
+    OV::RealFft interleaved (size), split (size);
+    const auto bins = (size_t) interleaved.getNumBins();
+    std::vector<float> real (bins), imag (bins);
+
+    std::copy (signal.begin(), signal.end(), interleaved.timeData());
+    std::copy (signal.begin(), signal.end(), split.timeData());
+    interleaved.forward();
+    split.forward (real.data(), imag.data());
+    for (size_t k = 0; k < bins; ++k)
+    {
+        ASSERT_EQ (real[k], interleaved.spectrum()[k].real()) << "bin " << k;
+        ASSERT_EQ (imag[k], interleaved.spectrum()[k].imag()) << "bin " << k;
+    }
+
+    interleaved.inverse();
+    split.inverse (real.data(), imag.data());
+    for (int n = 0; n < size; ++n)
+        ASSERT_EQ (split.timeData()[n], interleaved.timeData()[n]) << "sample " << n;
+}
+
 INSTANTIATE_TEST_SUITE_P (RealFft, RealFftSizes,
                           ::testing::Values (SizeCase{2}, SizeCase{8}, SizeCase{126}, SizeCase{128}, SizeCase{130},
                                              SizeCase{1024}, SizeCase{4096}),
