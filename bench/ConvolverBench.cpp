@@ -2,6 +2,7 @@
 #include "DSP/RealFft.h"
 
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -75,6 +76,49 @@ void convolverBlock (benchmark::State& state)
             convolver.process (input.data() + start, output.data() + start, 512);
 
         benchmark::DoNotOptimize (output.data());
+    }
+
+    perSampleCounter (state, input.size());
+}
+
+// Two responses over one input, as the linear-phase split's low and high filters of a
+// channel run, in calls of 512: arg 1 as a follower sharing the owner's input
+// (processWith), arg 0 as two convolvers with inputs of their own. Per sample of input.
+void convolverPairBlock (benchmark::State& state)
+{
+    const auto taps = (int) state.range (0);
+    const auto shared = state.range (1) != 0;
+    const auto low = noise (taps, 2), high = noise (taps, 3);
+
+    OV::Convolver owner (2 * taps, OV::Convolver::partitionSizeFor (2 * taps), false),
+        other (2 * taps, OV::Convolver::partitionSizeFor (2 * taps), false);
+    OV::Convolver follower (owner.getInput());
+    OV::RealFft transform (2 * owner.getPartitionSize());
+    OV::PartitionedResponse lowResponse (taps, owner.getPartitionSize()), highResponse (taps, owner.getPartitionSize());
+    lowResponse.load (low.data(), taps, transform);
+    highResponse.load (high.data(), taps, transform);
+    owner.setResponse (&lowResponse);
+    follower.setResponse (&highResponse);
+    other.setResponse (&highResponse);
+
+    const auto input = noise (8 * taps, 1);
+    std::vector<float> first (input.size()), second (input.size());
+
+    for (auto _ : state)
+    {
+        for (size_t start = 0; start < input.size(); start += 512)
+        {
+            if (shared)
+                owner.processWith (follower, input.data() + start, first.data() + start, second.data() + start, 512);
+            else
+            {
+                owner.process (input.data() + start, first.data() + start, 512);
+                other.process (input.data() + start, second.data() + start, 512);
+            }
+        }
+
+        benchmark::DoNotOptimize (first.data());
+        benchmark::DoNotOptimize (second.data());
     }
 
     perSampleCounter (state, input.size());
@@ -172,11 +216,39 @@ void fftPairFftw (benchmark::State& state)
     }
 }
 
+// FFTW's own real transforms, which OV::RealFft replaces with complex ones of half the
+// size and a pass (fftPairFftw): before that, on the 2-core development machine, a
+// pair of 2048 points took 4.1 us here against 1.5 us there.
+void fftPairFftwReal (benchmark::State& state)
+{
+    const auto size = 1 << (int) state.range (0);
+    auto* time = fftwf_alloc_real ((size_t) size);
+    auto* bins = fftwf_alloc_complex ((size_t) (size / 2 + 1));
+    auto* forwardPlan = fftwf_plan_dft_r2c_1d (size, time, bins, FFTW_ESTIMATE);
+    auto* inversePlan = fftwf_plan_dft_c2r_1d (size, bins, time, FFTW_ESTIMATE);
+    const auto data = noise (size, 3);
+    std::copy (data.begin(), data.end(), time);
+
+    for (auto _ : state)
+    {
+        fftwf_execute (forwardPlan);
+        fftwf_execute (inversePlan);
+        benchmark::DoNotOptimize (time);
+    }
+
+    fftwf_destroy_plan (forwardPlan);
+    fftwf_destroy_plan (inversePlan);
+    fftwf_free (time);
+    fftwf_free (bins);
+}
+
 BENCHMARK (convolverPerSample)->Arg (1024)->Arg (2048)->Arg (8192);
 BENCHMARK (convolverBlock)->Arg (1024)->Arg (2048)->Arg (8192);
 BENCHMARK (convolverWorstCall)->ArgsProduct ({{1024, 8192}, {128, 512, 1024, 4096}});
 BENCHMARK (convolverPartitionSize)->ArgsProduct ({{8192}, {128, 256, 512, 1024, 2048}, {128, 1024}});
 BENCHMARK (convolverPartitionSize)->ArgsProduct ({{1024}, {64, 128, 256, 512, 1024}, {128}});
+BENCHMARK (convolverPairBlock)->ArgsProduct ({{2048, 8192}, {0, 1}});
 BENCHMARK (fftPairJuce)->DenseRange (8, 11);
-BENCHMARK (fftPairFftw)->DenseRange (8, 11);
+BENCHMARK (fftPairFftw)->DenseRange (8, 13);
+BENCHMARK (fftPairFftwReal)->DenseRange (8, 13);
 } // namespace ConvolverBench

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include <mutex>
 #include <new>
@@ -83,43 +84,84 @@ namespace
     // samples' spectra, E[k] = (Z[k] + conj Z[M - k]) / 2, O[k] = (Z[k] - conj Z[M - k]) / 2i.
     // FFTW's own real transforms in its single-precision build are several times slower
     // than its complex ones on these sizes (bench/ConvolverBench.cpp, fftPair*).
-    // The bins are interleaved (real, imag, real, ...: step 2) or split (step 1, real
-    // and imaginary parts in arrays of their own). halfReal/halfImag[k] = W^k / 2.
-    template <int step>
-    inline __attribute__ ((always_inline)) void
-    splitHalfSpectrum (const float* __restrict z, const float* __restrict halfReal, const float* __restrict halfImag,
-                       float* __restrict real, float* __restrict imag, int m) noexcept
+    // The bins are split: real and imaginary parts in arrays of their own.
+    // halfReal/halfImag[k] = W^k / 2.
+    inline void splitBin (const float* __restrict z, const float* __restrict halfReal, const float* __restrict halfImag,
+                          float* __restrict real, float* __restrict imag, int m, int k) noexcept
+    {
+        const auto ar = z[2 * k], ai = z[2 * k + 1];
+        const auto br = z[2 * (m - k)], bi = z[2 * (m - k) + 1];
+        const auto wr = halfReal[k], wi = halfImag[k];
+        const auto sumR = ar + br, sumI = ai - bi; // A + conj B
+        const auto difR = ar - br, difI = ai + bi; // A - conj B
+        // X = (A + conj B) / 2 - i W (A - conj B) / 2
+        real[k] = 0.5f * sumR + (wr * difI + wi * difR);
+        imag[k] = 0.5f * sumI - (wr * difR - wi * difI);
+    }
+
+    // Eight bins at a time in GCC's and Clang's vector types (the compiler leaves the
+    // loop as it is: its partners run backwards): the same operations as splitBin(),
+    // lane by lane, so the same bits.
+    using Floats8 = float __attribute__ ((vector_size (32)));
+    using Ints8 = int __attribute__ ((vector_size (32)));
+
+#if defined(__clang__)
+#define OV_SHUFFLE(a, b, ...) __builtin_shufflevector (a, b, __VA_ARGS__)
+#else
+#define OV_SHUFFLE(a, b, ...) __builtin_shuffle (a, b, Ints8{__VA_ARGS__})
+#endif
+
+    OV_REAL_FFT_VECTOR_CLONES void splitHalfSpectrum (const float* __restrict z, const float* __restrict halfReal,
+                                                      const float* __restrict halfImag, float* __restrict real,
+                                                      float* __restrict imag, int m) noexcept
     {
         // Bins 0 and M: Z[M] is Z[0].
         real[0] = z[0] + z[1];
         imag[0] = 0.0f;
-        real[step * m] = z[0] - z[1];
-        imag[step * m] = 0.0f;
+        real[m] = z[0] - z[1];
+        imag[m] = 0.0f;
 
-        for (int k = 1; k < m; ++k)
+        int k = 1;
+        for (; k + 8 <= m; k += 8)
         {
-            const auto ar = z[2 * k], ai = z[2 * k + 1];
-            const auto br = z[2 * (m - k)], bi = z[2 * (m - k) + 1];
-            const auto wr = halfReal[k], wi = halfImag[k];
-            const auto sumR = ar + br, sumI = ai - bi; // A + conj B
-            const auto difR = ar - br, difI = ai + bi; // A - conj B
-            // X = (A + conj B) / 2 - i W (A - conj B) / 2
-            real[step * k] = 0.5f * sumR + (wr * difI + wi * difR);
-            imag[step * k] = 0.5f * sumI - (wr * difR - wi * difI);
+            // Loads and stores by copy: the arrays need not be aligned to whole vectors.
+            // (Vectors passed to and from functions would change the default build's ABI.)
+            Floats8 a0, a1, b0, b1, wr, wi;
+            std::memcpy (&a0, z + 2 * k, sizeof (a0));
+            std::memcpy (&a1, z + 2 * k + 8, sizeof (a1));
+            // The partners M - k - 7 ... M - k, lowest first.
+            std::memcpy (&b1, z + 2 * (m - k - 7), sizeof (b1));
+            std::memcpy (&b0, z + 2 * (m - k - 3), sizeof (b0));
+            std::memcpy (&wr, halfReal + k, sizeof (wr));
+            std::memcpy (&wi, halfImag + k, sizeof (wi));
+            const Floats8 ar = OV_SHUFFLE (a0, a1, 0, 2, 4, 6, 8, 10, 12, 14);
+            const Floats8 ai = OV_SHUFFLE (a0, a1, 1, 3, 5, 7, 9, 11, 13, 15);
+            const Floats8 br = OV_SHUFFLE (b0, b1, 6, 4, 2, 0, 14, 12, 10, 8);
+            const Floats8 bi = OV_SHUFFLE (b0, b1, 7, 5, 3, 1, 15, 13, 11, 9);
+            const auto sumR = ar + br, sumI = ai - bi;
+            const auto difR = ar - br, difI = ai + bi;
+            const Floats8 xr = 0.5f * sumR + (wr * difI + wi * difR);
+            const Floats8 xi = 0.5f * sumI - (wr * difR - wi * difI);
+            std::memcpy (real + k, &xr, sizeof (xr));
+            std::memcpy (imag + k, &xi, sizeof (xi));
         }
+
+        for (; k < m; ++k)
+            splitBin (z, halfReal, halfImag, real, imag, m, k);
     }
+
+#undef OV_SHUFFLE
 
     // The inverse's pass: Z'[k] = (X[k] + conj X[M - k]) + i conj (W^k) (X[k] - conj X[M - k]),
     // twice Z, so that the complex inverse of M points leaves N times the signal.
-    template <int step>
-    inline __attribute__ ((always_inline)) void
-    joinHalfSpectrum (const float* __restrict real, const float* __restrict imag, const float* __restrict halfReal,
-                      const float* __restrict halfImag, float* __restrict z, int m) noexcept
+    OV_REAL_FFT_VECTOR_CLONES void joinHalfSpectrum (const float* __restrict real, const float* __restrict imag,
+                                                     const float* __restrict halfReal, const float* __restrict halfImag,
+                                                     float* __restrict z, int m) noexcept
     {
         for (int k = 0; k < m; ++k)
         {
-            const auto ar = real[step * k], ai = imag[step * k];
-            const auto br = real[step * (m - k)], bi = imag[step * (m - k)];
+            const auto ar = real[k], ai = imag[k];
+            const auto br = real[m - k], bi = imag[m - k];
             const auto wr = 2.0f * halfReal[k], wi = -2.0f * halfImag[k]; // conj W^k
             const auto sumR = ar + br, sumI = ai - bi;
             const auto difR = ar - br, difI = ai + bi;
@@ -127,30 +169,6 @@ namespace
             z[2 * k] = sumR - (wr * difI + wi * difR);
             z[2 * k + 1] = sumI + (wr * difR - wi * difI);
         }
-    }
-
-    OV_REAL_FFT_VECTOR_CLONES void splitToInterleaved (const float* z, const float* halfReal, const float* halfImag,
-                                                       float* bins, int m) noexcept
-    {
-        splitHalfSpectrum<2> (z, halfReal, halfImag, bins, bins + 1, m);
-    }
-
-    OV_REAL_FFT_VECTOR_CLONES void splitToSplit (const float* z, const float* halfReal, const float* halfImag,
-                                                 float* real, float* imag, int m) noexcept
-    {
-        splitHalfSpectrum<1> (z, halfReal, halfImag, real, imag, m);
-    }
-
-    OV_REAL_FFT_VECTOR_CLONES void joinFromInterleaved (const float* bins, const float* halfReal, const float* halfImag,
-                                                        float* z, int m) noexcept
-    {
-        joinHalfSpectrum<2> (bins, bins + 1, halfReal, halfImag, z, m);
-    }
-
-    OV_REAL_FFT_VECTOR_CLONES void joinFromSplit (const float* real, const float* imag, const float* halfReal,
-                                                  const float* halfImag, float* z, int m) noexcept
-    {
-        joinHalfSpectrum<1> (real, imag, halfReal, halfImag, z, m);
     }
 
     // Below this, the plain real transforms cost next to nothing either way.
@@ -165,7 +183,8 @@ struct RealFft::Plans
     fftwf_plan inversePlan = nullptr;
     int half = 0; // M, or 0 for FFTW's own real transforms
     std::unique_ptr<std::complex<float>[], FreeBuffer> halfSpectrum;
-    std::vector<float> halfReal, halfImag; // W^k / 2
+    std::vector<float> halfReal, halfImag;   // W^k / 2
+    std::vector<float> splitReal, splitImag; // the bins, for forward() and inverse()
 
     Plans (int n, float* time, std::complex<float>* bins)
     {
@@ -176,6 +195,8 @@ struct RealFft::Plans
         {
             half = n / 2;
             halfSpectrum.reset (allocateZeroed<std::complex<float>> (half + 1));
+            splitReal.resize ((size_t) half + 1);
+            splitImag.resize ((size_t) half + 1);
             halfReal.resize ((size_t) half);
             halfImag.resize ((size_t) half);
             for (int k = 0; k < half; ++k)
@@ -246,11 +267,15 @@ RealFft& RealFft::operator= (RealFft&& other) noexcept = default;
 
 void RealFft::forward() noexcept
 {
-    fftwf_execute (plans->forwardPlan);
+    if (plans->half == 0)
+    {
+        fftwf_execute (plans->forwardPlan);
+        return;
+    }
 
-    if (plans->half > 0)
-        splitToInterleaved (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfReal.data(),
-                            plans->halfImag.data(), reinterpret_cast<float*> (bins.get()), plans->half);
+    forward (plans->splitReal.data(), plans->splitImag.data());
+    for (int k = 0; k < getNumBins(); ++k)
+        bins[(size_t) k] = {plans->splitReal[(size_t) k], plans->splitImag[(size_t) k]};
 }
 
 void RealFft::forward (float* real, float* imag) noexcept
@@ -259,8 +284,8 @@ void RealFft::forward (float* real, float* imag) noexcept
 
     if (plans->half > 0)
     {
-        splitToSplit (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfReal.data(),
-                      plans->halfImag.data(), real, imag, plans->half);
+        splitHalfSpectrum (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfReal.data(),
+                           plans->halfImag.data(), real, imag, plans->half);
         return;
     }
 
@@ -273,19 +298,26 @@ void RealFft::forward (float* real, float* imag) noexcept
 
 void RealFft::inverse() noexcept
 {
-    if (plans->half > 0)
-        joinFromInterleaved (reinterpret_cast<const float*> (bins.get()), plans->halfReal.data(),
-                             plans->halfImag.data(), reinterpret_cast<float*> (plans->halfSpectrum.get()), plans->half);
+    if (plans->half == 0)
+    {
+        fftwf_execute (plans->inversePlan);
+        return;
+    }
 
-    fftwf_execute (plans->inversePlan);
+    for (int k = 0; k < getNumBins(); ++k)
+    {
+        plans->splitReal[(size_t) k] = bins[(size_t) k].real();
+        plans->splitImag[(size_t) k] = bins[(size_t) k].imag();
+    }
+    inverse (plans->splitReal.data(), plans->splitImag.data());
 }
 
 void RealFft::inverse (const float* real, const float* imag) noexcept
 {
     if (plans->half > 0)
     {
-        joinFromSplit (real, imag, plans->halfReal.data(), plans->halfImag.data(),
-                       reinterpret_cast<float*> (plans->halfSpectrum.get()), plans->half);
+        joinHalfSpectrum (real, imag, plans->halfReal.data(), plans->halfImag.data(),
+                          reinterpret_cast<float*> (plans->halfSpectrum.get()), plans->half);
         fftwf_execute (plans->inversePlan);
         return;
     }
