@@ -86,8 +86,9 @@ namespace
     // than its complex ones on these sizes (bench/ConvolverBench.cpp, fftPair*).
     // The bins are split: real and imaginary parts in arrays of their own.
     // halfReal/halfImag[k] = W^k / 2.
+    // One bin; the bins' parts lie step floats apart (1: split form, 2: interleaved).
     inline void splitBin (const float* __restrict z, const float* __restrict halfReal, const float* __restrict halfImag,
-                          float* __restrict real, float* __restrict imag, int m, int k) noexcept
+                          float* real, float* imag, int step, int m, int k) noexcept
     {
         const auto ar = z[2 * k], ai = z[2 * k + 1];
         const auto br = z[2 * (m - k)], bi = z[2 * (m - k) + 1];
@@ -95,8 +96,17 @@ namespace
         const auto sumR = ar + br, sumI = ai - bi; // A + conj B
         const auto difR = ar - br, difI = ai + bi; // A - conj B
         // X = (A + conj B) / 2 - i W (A - conj B) / 2
-        real[k] = 0.5f * sumR + (wr * difI + wi * difR);
-        imag[k] = 0.5f * sumI - (wr * difR - wi * difI);
+        real[step * k] = 0.5f * sumR + (wr * difI + wi * difR);
+        imag[step * k] = 0.5f * sumI - (wr * difR - wi * difI);
+    }
+
+    // Bins 0 and M: Z[M] is Z[0].
+    inline void splitEnds (const float* z, float* real, float* imag, int step, int m) noexcept
+    {
+        real[0] = z[0] + z[1];
+        imag[0] = 0.0f;
+        real[step * m] = z[0] - z[1];
+        imag[step * m] = 0.0f;
     }
 
     // Eight bins at a time in GCC's and Clang's vector types (the compiler leaves the
@@ -115,11 +125,7 @@ namespace
                                                       const float* __restrict halfImag, float* __restrict real,
                                                       float* __restrict imag, int m) noexcept
     {
-        // Bins 0 and M: Z[M] is Z[0].
-        real[0] = z[0] + z[1];
-        imag[0] = 0.0f;
-        real[m] = z[0] - z[1];
-        imag[m] = 0.0f;
+        splitEnds (z, real, imag, 1, m);
 
         int k = 1;
         for (; k + 8 <= m; k += 8)
@@ -147,28 +153,53 @@ namespace
         }
 
         for (; k < m; ++k)
-            splitBin (z, halfReal, halfImag, real, imag, m, k);
+            splitBin (z, halfReal, halfImag, real, imag, 1, m, k);
     }
 
 #undef OV_SHUFFLE
 
+    // The interleaved bins of spectrum(), one at a time: for the transforms outside the
+    // convolution, where speed matters less than memory.
+    OV_REAL_FFT_VECTOR_CLONES void splitHalfSpectrumInterleaved (const float* __restrict z,
+                                                                 const float* __restrict halfReal,
+                                                                 const float* __restrict halfImag, float* bins,
+                                                                 int m) noexcept
+    {
+        splitEnds (z, bins, bins + 1, 2, m);
+        for (int k = 1; k < m; ++k)
+            splitBin (z, halfReal, halfImag, bins, bins + 1, 2, m, k);
+    }
+
     // The inverse's pass: Z'[k] = (X[k] + conj X[M - k]) + i conj (W^k) (X[k] - conj X[M - k]),
     // twice Z, so that the complex inverse of M points leaves N times the signal.
+    inline void joinBin (const float* real, const float* imag, int step, const float* __restrict halfReal,
+                         const float* __restrict halfImag, float* __restrict z, int m, int k) noexcept
+    {
+        const auto ar = real[step * k], ai = imag[step * k];
+        const auto br = real[step * (m - k)], bi = imag[step * (m - k)];
+        const auto wr = 2.0f * halfReal[k], wi = -2.0f * halfImag[k]; // conj W^k
+        const auto sumR = ar + br, sumI = ai - bi;
+        const auto difR = ar - br, difI = ai + bi;
+        // i conj (W) D = i (wr difR - wi difI) - (wr difI + wi difR)
+        z[2 * k] = sumR - (wr * difI + wi * difR);
+        z[2 * k + 1] = sumI + (wr * difR - wi * difI);
+    }
+
     OV_REAL_FFT_VECTOR_CLONES void joinHalfSpectrum (const float* __restrict real, const float* __restrict imag,
-                                                     const float* __restrict halfReal, const float* __restrict halfImag,
-                                                     float* __restrict z, int m) noexcept
+                                                     const float* __restrict halfReal,
+                                                     const float* __restrict halfImag, float* __restrict z,
+                                                     int m) noexcept
     {
         for (int k = 0; k < m; ++k)
-        {
-            const auto ar = real[k], ai = imag[k];
-            const auto br = real[m - k], bi = imag[m - k];
-            const auto wr = 2.0f * halfReal[k], wi = -2.0f * halfImag[k]; // conj W^k
-            const auto sumR = ar + br, sumI = ai - bi;
-            const auto difR = ar - br, difI = ai + bi;
-            // i conj (W) D = i (wr difR - wi difI) - (wr difI + wi difR)
-            z[2 * k] = sumR - (wr * difI + wi * difR);
-            z[2 * k + 1] = sumI + (wr * difR - wi * difI);
-        }
+            joinBin (real, imag, 1, halfReal, halfImag, z, m, k);
+    }
+
+    OV_REAL_FFT_VECTOR_CLONES void joinHalfSpectrumInterleaved (const float* bins, const float* __restrict halfReal,
+                                                                const float* __restrict halfImag, float* __restrict z,
+                                                                int m) noexcept
+    {
+        for (int k = 0; k < m; ++k)
+            joinBin (bins, bins + 1, 2, halfReal, halfImag, z, m, k);
     }
 
     // Below this, the plain real transforms cost next to nothing either way.
@@ -184,7 +215,6 @@ struct RealFft::Plans
     int half = 0; // M, or 0 for FFTW's own real transforms
     std::unique_ptr<std::complex<float>[], FreeBuffer> halfSpectrum;
     std::vector<float> halfReal, halfImag;   // W^k / 2
-    std::vector<float> splitReal, splitImag; // the bins, for forward() and inverse()
 
     Plans (int n, float* time, std::complex<float>* bins)
     {
@@ -195,8 +225,6 @@ struct RealFft::Plans
         {
             half = n / 2;
             halfSpectrum.reset (allocateZeroed<std::complex<float>> (half + 1));
-            splitReal.resize ((size_t) half + 1);
-            splitImag.resize ((size_t) half + 1);
             halfReal.resize ((size_t) half);
             halfImag.resize ((size_t) half);
             for (int k = 0; k < half; ++k)
@@ -273,9 +301,9 @@ void RealFft::forward() noexcept
         return;
     }
 
-    forward (plans->splitReal.data(), plans->splitImag.data());
-    for (int k = 0; k < getNumBins(); ++k)
-        bins[(size_t) k] = {plans->splitReal[(size_t) k], plans->splitImag[(size_t) k]};
+    fftwf_execute (plans->forwardPlan);
+    splitHalfSpectrumInterleaved (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfReal.data(),
+                                  plans->halfImag.data(), reinterpret_cast<float*> (bins.get()), plans->half);
 }
 
 void RealFft::forward (float* real, float* imag) noexcept
@@ -304,12 +332,10 @@ void RealFft::inverse() noexcept
         return;
     }
 
-    for (int k = 0; k < getNumBins(); ++k)
-    {
-        plans->splitReal[(size_t) k] = bins[(size_t) k].real();
-        plans->splitImag[(size_t) k] = bins[(size_t) k].imag();
-    }
-    inverse (plans->splitReal.data(), plans->splitImag.data());
+    joinHalfSpectrumInterleaved (reinterpret_cast<const float*> (bins.get()), plans->halfReal.data(),
+                                 plans->halfImag.data(), reinterpret_cast<float*> (plans->halfSpectrum.get()),
+                                 plans->half);
+    fftwf_execute (plans->inversePlan);
 }
 
 void RealFft::inverse (const float* real, const float* imag) noexcept
