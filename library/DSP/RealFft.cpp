@@ -186,9 +186,8 @@ namespace
     }
 
     OV_REAL_FFT_VECTOR_CLONES void joinHalfSpectrum (const float* __restrict real, const float* __restrict imag,
-                                                     const float* __restrict halfReal,
-                                                     const float* __restrict halfImag, float* __restrict z,
-                                                     int m) noexcept
+                                                     const float* __restrict halfReal, const float* __restrict halfImag,
+                                                     float* __restrict z, int m) noexcept
     {
         for (int k = 0; k < m; ++k)
             joinBin (real, imag, 1, halfReal, halfImag, z, m, k);
@@ -214,7 +213,7 @@ struct RealFft::Plans
     fftwf_plan inversePlan = nullptr;
     int half = 0; // M, or 0 for FFTW's own real transforms
     std::unique_ptr<std::complex<float>[], FreeBuffer> halfSpectrum;
-    std::vector<float> halfReal, halfImag;   // W^k / 2
+    std::vector<float> halfReal, halfImag; // W^k / 2
 
     Plans (int n, float* time, std::complex<float>* bins)
     {
