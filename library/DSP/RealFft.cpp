@@ -82,11 +82,12 @@ namespace
     // real parts, the odd ones the imaginary parts) and a pass that splits the two:
     // X[k] = E[k] + W^k O[k], W = exp (-2 pi i / N), with E and O the even and odd
     // samples' spectra, E[k] = (Z[k] + conj Z[M - k]) / 2, O[k] = (Z[k] - conj Z[M - k]) / 2i.
-    // FFTW's own real transforms in its single-precision build are several times slower
-    // than its complex ones on these sizes (bench/ConvolverBench.cpp, fftPair*).
-    // The bins are split: real and imaginary parts in arrays of their own.
+    // FFTW's own real transforms in its single-precision build take about twice as long
+    // as this on these sizes (bench/ConvolverBench.cpp: fftPairFftwReal, fftPairFftw).
     // halfReal/halfImag[k] = W^k / 2.
-    // One bin; the bins' parts lie step floats apart (1: split form, 2: interleaved).
+    //
+    // One bin; its real and imaginary parts lie step floats apart in their arrays
+    // (1: split form, 2: interleaved).
     inline void splitBin (const float* __restrict z, const float* __restrict halfReal, const float* __restrict halfImag,
                           float* real, float* imag, int step, int m, int k) noexcept
     {
