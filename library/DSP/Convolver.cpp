@@ -85,18 +85,9 @@ int Convolver::partitionSizeFor (int fftSize, int requestedPartitionSize) noexce
 Convolver::Convolver (int fftSize) : Convolver (fftSize, defaultPartitionFor (fftSize)) {}
 
 Convolver::Convolver (int fftSize, int requestedPartitionSize, bool withOwnResponse)
-    : ownInput (std::make_unique<ConvolverInput> (std::max (1, fftSize / 2),
-                                                  partitionFor (std::max (1, fftSize / 2), requestedPartitionSize))),
-      input (ownInput.get()),
-      blockSize (input->getBlockSize()),
-      partitionSize (input->getPartitionSize()),
-      binStride (input->getBinStride()),
-      transform (2 * partitionSize),
-      sumReal ((size_t) binStride, 0.0f),
-      sumImag ((size_t) binStride, 0.0f),
-      playing ((size_t) partitionSize, 0.0f),
-      overlap ((size_t) partitionSize, 0.0f),
-      incomingOverlap ((size_t) partitionSize, 0.0f)
+    : Convolver (std::make_unique<ConvolverInput> (std::max (1, fftSize / 2),
+                                                   partitionFor (std::max (1, fftSize / 2), requestedPartitionSize)),
+                 nullptr)
 {
     if (withOwnResponse)
     {
@@ -104,12 +95,13 @@ Convolver::Convolver (int fftSize, int requestedPartitionSize, bool withOwnRespo
         ownResponse = std::make_unique<PartitionedResponse> (blockSize, partitionSize);
         active = ownResponse.get();
     }
-
-    setCrossfadeLength (1);
 }
 
-Convolver::Convolver (ConvolverInput& sharedInput)
-    : input (&sharedInput),
+Convolver::Convolver (ConvolverInput& sharedInput) : Convolver (nullptr, &sharedInput) {}
+
+Convolver::Convolver (std::unique_ptr<ConvolverInput> ownedInput, ConvolverInput* sharedInput)
+    : ownInput (std::move (ownedInput)),
+      input (ownInput != nullptr ? ownInput.get() : sharedInput),
       blockSize (input->getBlockSize()),
       partitionSize (input->getPartitionSize()),
       binStride (input->getBinStride()),
@@ -245,8 +237,8 @@ void Convolver::sumTogether (Convolver& first, Convolver& second) noexcept
     const auto* b = second.active;
     if (a == nullptr || b == nullptr)
     {
-        first.convolveInto (a, false);
-        second.convolveInto (b, false);
+        first.sumFor (a);
+        second.sumFor (b);
         return;
     }
 
@@ -254,7 +246,7 @@ void Convolver::sumTogether (Convolver& first, Convolver& second) noexcept
     second.clearSum();
     const auto& in = *first.input;
 
-    // Partition by partition in the order convolveInto() takes, each product the
+    // Partition by partition in the order sumFor() takes, each product the
     // same: both sums come out as they would one at a time, bit for bit.
     for (int p = in.getNumPartitions() - 1; p >= 0; --p)
         multiplyAddTwo (first.sumReal.data(), first.sumImag.data(), second.sumReal.data(), second.sumImag.data(),
@@ -262,7 +254,7 @@ void Convolver::sumTogether (Convolver& first, Convolver& second) noexcept
                         first.binStride);
 }
 
-void Convolver::convolveInto (const PartitionedResponse* response, bool andTransform) noexcept
+void Convolver::sumFor (const PartitionedResponse* response) noexcept
 {
     clearSum();
 
@@ -272,9 +264,12 @@ void Convolver::convolveInto (const PartitionedResponse* response, bool andTrans
         for (int p = input->getNumPartitions() - 1; p >= 0; --p)
             multiplyAdd (sumReal.data(), sumImag.data(), response->realOf (p), response->imagOf (p), input->realOf (p),
                          input->imagOf (p), binStride);
+}
 
-    if (andTransform)
-        transform.inverse (sumReal.data(), sumImag.data());
+void Convolver::convolveInto (const PartitionedResponse* response) noexcept
+{
+    sumFor (response);
+    transform.inverse (sumReal.data(), sumImag.data());
 }
 
 void Convolver::startOutputPartition (bool activeSummed) noexcept
@@ -284,7 +279,7 @@ void Convolver::startOutputPartition (bool activeSummed) noexcept
     // Back in time, the first half of the sum plays now, over what the previous sum
     // left; its second half waits for the next partition.
     if (!activeSummed)
-        convolveInto (active, false);
+        sumFor (active);
     transform.inverse (sumReal.data(), sumImag.data());
 
     const auto* time = transform.timeData();

@@ -183,10 +183,14 @@ private:
     static void sumTogether (Convolver& first, Convolver& second) noexcept;
 
     /** The sum due now for response (the spectra of the input's last partitions times
-        its partitions) into sumReal and sumImag, then, if andTransform,
-        inverse-transformed into transform's time data. */
-    void convolveInto (const PartitionedResponse* response, bool andTransform = true) noexcept;
+        its partitions), into sumReal and sumImag. */
+    void sumFor (const PartitionedResponse* response) noexcept;
+    /** The same, inverse-transformed into transform's time data. */
+    void convolveInto (const PartitionedResponse* response) noexcept;
     void clearSum() noexcept;
+
+    /** Either input: its own (ownedInput) or one it shares. Allocates. */
+    Convolver (std::unique_ptr<ConvolverInput> ownedInput, ConvolverInput* sharedInput);
 
     std::unique_ptr<ConvolverInput> ownInput; // null in a follower
     ConvolverInput* input;

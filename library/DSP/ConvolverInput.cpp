@@ -44,6 +44,7 @@ void ConvolverInput::startPartition() noexcept
     const auto* oldest = history.data() + historySlot * partitionSize;
     std::copy (oldest, oldest + partitionSize, time);
     std::fill (time + partitionSize, time + 2 * partitionSize, 0.0f);
+
     spectrumSlot = spectrumSlot + 1 == numPartitions ? 0 : spectrumSlot + 1;
     transform.forward (spectraReal.data() + spectrumSlot * binStride, spectraImag.data() + spectrumSlot * binStride);
 }

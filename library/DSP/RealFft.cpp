@@ -224,7 +224,7 @@ struct RealFft::Plans
         if (n >= 2 * minHalfSize)
         {
             half = n / 2;
-            halfSpectrum.reset (allocateZeroed<std::complex<float>> (half + 1));
+            halfSpectrum.reset (allocateZeroed<std::complex<float>> (half));
             halfReal.resize ((size_t) half);
             halfImag.resize ((size_t) half);
             for (int k = 0; k < half; ++k)
@@ -295,15 +295,12 @@ RealFft& RealFft::operator= (RealFft&& other) noexcept = default;
 
 void RealFft::forward() noexcept
 {
-    if (plans->half == 0)
-    {
-        fftwf_execute (plans->forwardPlan);
-        return;
-    }
-
     fftwf_execute (plans->forwardPlan);
-    splitHalfSpectrumInterleaved (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfReal.data(),
-                                  plans->halfImag.data(), reinterpret_cast<float*> (bins.get()), plans->half);
+
+    if (plans->half > 0)
+        splitHalfSpectrumInterleaved (reinterpret_cast<const float*> (plans->halfSpectrum.get()),
+                                      plans->halfReal.data(), plans->halfImag.data(),
+                                      reinterpret_cast<float*> (bins.get()), plans->half);
 }
 
 void RealFft::forward (float* real, float* imag) noexcept
@@ -311,45 +308,35 @@ void RealFft::forward (float* real, float* imag) noexcept
     fftwf_execute (plans->forwardPlan);
 
     if (plans->half > 0)
-    {
         splitHalfSpectrum (reinterpret_cast<const float*> (plans->halfSpectrum.get()), plans->halfReal.data(),
                            plans->halfImag.data(), real, imag, plans->half);
-        return;
-    }
-
-    for (int k = 0; k < getNumBins(); ++k)
-    {
-        real[k] = bins[(size_t) k].real();
-        imag[k] = bins[(size_t) k].imag();
-    }
+    else
+        for (int k = 0; k < getNumBins(); ++k)
+        {
+            real[k] = bins[(size_t) k].real();
+            imag[k] = bins[(size_t) k].imag();
+        }
 }
 
 void RealFft::inverse() noexcept
 {
-    if (plans->half == 0)
-    {
-        fftwf_execute (plans->inversePlan);
-        return;
-    }
+    if (plans->half > 0)
+        joinHalfSpectrumInterleaved (reinterpret_cast<const float*> (bins.get()), plans->halfReal.data(),
+                                     plans->halfImag.data(), reinterpret_cast<float*> (plans->halfSpectrum.get()),
+                                     plans->half);
 
-    joinHalfSpectrumInterleaved (reinterpret_cast<const float*> (bins.get()), plans->halfReal.data(),
-                                 plans->halfImag.data(), reinterpret_cast<float*> (plans->halfSpectrum.get()),
-                                 plans->half);
     fftwf_execute (plans->inversePlan);
 }
 
 void RealFft::inverse (const float* real, const float* imag) noexcept
 {
     if (plans->half > 0)
-    {
         joinHalfSpectrum (real, imag, plans->halfReal.data(), plans->halfImag.data(),
                           reinterpret_cast<float*> (plans->halfSpectrum.get()), plans->half);
-        fftwf_execute (plans->inversePlan);
-        return;
-    }
+    else
+        for (int k = 0; k < getNumBins(); ++k)
+            bins[(size_t) k] = {real[k], imag[k]};
 
-    for (int k = 0; k < getNumBins(); ++k)
-        bins[(size_t) k] = {real[k], imag[k]};
     fftwf_execute (plans->inversePlan);
 }
 } // namespace OV
